@@ -1,0 +1,88 @@
+// The headless backend: no window, no sound, no waiting. Message boxes are
+// answered from a script and everything a person would notice is logged.
+#include "host/headless/headless.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+
+#include "host/common/event_log.h"
+#include "host/host.h"
+
+namespace {
+
+struct Headless {
+    std::deque<HostMessage> queue;
+    std::deque<int> answers;
+    const char* log_path = nullptr;
+};
+
+Headless& state() {
+    static Headless s;
+    return s;
+}
+
+}  // namespace
+
+void headless_reset() {
+    state().queue.clear();
+    state().answers.clear();
+    event_log_clear();
+}
+
+void headless_answer(int answer) { state().answers.push_back(answer); }
+
+bool host_start(int* argc, char** argv, const HostProgramInfo*) {
+    int out = 1;
+    for (int i = 1; i < *argc; ++i) {
+        if (std::strcmp(argv[i], "--log") == 0 && i + 1 < *argc) {
+            state().log_path = argv[++i];
+        } else {
+            argv[out++] = argv[i];
+        }
+    }
+    *argc = out;
+    argv[out] = nullptr;
+    return true;
+}
+
+void host_exit(int code) {
+    host_log("exit %d", code);
+    if (state().log_path) event_log_write(state().log_path);
+    std::exit(code);
+}
+
+void host_post_message(HostWindow window, uint32_t message, uintptr_t wparam, intptr_t lparam) {
+    state().queue.push_back(HostMessage{window, message, wparam, lparam});
+}
+
+void host_post_quit_message(int code) {
+    host_post_message(HOST_NO_WINDOW, WM_QUIT, static_cast<uintptr_t>(code), 0);
+}
+
+bool host_peek_message(HostMessage* out, bool remove) {
+    if (state().queue.empty()) return false;
+    *out = state().queue.front();
+    if (remove) state().queue.pop_front();
+    return true;
+}
+
+void host_idle() {}
+
+int host_message_box(HostWindow, const char* text, const char* caption, uint32_t style) {
+    int answer = IDOK;
+    uint32_t buttons = style & 0x0F;
+    if (!state().answers.empty()) {
+        answer = state().answers.front();
+        state().answers.pop_front();
+    } else if (buttons == MB_YESNO) {
+        answer = IDYES;
+    }
+    char caption_utf8[512], text_utf8[2048];
+    host_sjis_to_utf8(caption ? caption : "", caption_utf8, sizeof caption_utf8);
+    host_sjis_to_utf8(text ? text : "", text_utf8, sizeof text_utf8);
+    const char* names[] = {"?", "OK", "Cancel", "?", "?", "?", "Yes", "No"};
+    host_log("box [%s] %s -> %s", caption_utf8, text_utf8,
+             answer >= 0 && answer <= 7 ? names[answer] : "?");
+    return answer;
+}

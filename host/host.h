@@ -1,0 +1,256 @@
+// The seam between the system and the machine it runs on.
+//
+// The system's code includes this header and the C++ standard library only.
+// Everything here is a plain function or a plain record; a program links
+// exactly one backend (host/sdl for the real window, host/headless for tests
+// and the headless runner). Texts that cross the seam are Shift-JIS, as the
+// system keeps them, unless a comment says otherwise.
+//
+// Each section belongs to one facility; keep new declarations in their section.
+#pragma once
+
+#include <cstdarg>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+// ---------------------------------------------------------------------------
+// Program start and end
+// ---------------------------------------------------------------------------
+
+// Which program is running; the backend uses it for the window caption
+// defaults and for what the event log calls the process.
+struct HostProgramInfo {
+    const char* name;  // "wnovari", "setup", "novari-kit"
+};
+
+// Parses and removes the host's own options from argv (--prefix DIR and, in
+// the headless backend, --script FILE and --log FILE), sets up the
+// file-system view and the backend. Returns false with a message on stderr
+// when the host cannot start (the caller exits with 1).
+bool host_start(int* argc, char** argv, const HostProgramInfo* info);
+
+// Ends the process with the code: records it in the event log, shuts the
+// backend down and calls the standard exit, so open streams are flushed.
+[[noreturn]] void host_exit(int code);
+
+// ---------------------------------------------------------------------------
+// Event log: what a person would notice (boxes and answers, music, files
+// loaded and written, the exit code). The headless backend keeps it for the
+// tests and writes it to --log FILE; the SDL backend writes it to stderr only
+// when NOVARI_LOG is set. Lines are UTF-8.
+// ---------------------------------------------------------------------------
+
+void host_log(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void host_vlog(const char* format, va_list args);
+
+// ---------------------------------------------------------------------------
+// Text encoding (code page 932)
+// ---------------------------------------------------------------------------
+
+// Converts a UTF-8 literal of the system's own texts to Shift-JIS once and
+// keeps the result for the life of the process: SJ("…") stands wherever
+// the system has a Shift-JIS text constant (sources are UTF-8, and so are
+// plain literals).
+const char* host_sjis(const char* utf8);
+#define SJ(text) host_sjis(reinterpret_cast<const char*>(text))
+
+// Shift-JIS to UTF-8 for logs, window captions and host widgets. A byte
+// sequence that does not decode becomes U+FFFD. Always terminates out
+// (when out_size > 0); returns the length written.
+size_t host_sjis_to_utf8(const char* sjis, char* out, size_t out_size);
+
+// UTF-8 to Shift-JIS; returns false when a character has no code-page-932
+// form (out then holds what was converted up to it).
+bool host_utf8_to_sjis(const char* utf8, char* out, size_t out_size);
+
+// ---------------------------------------------------------------------------
+// Windows and messages
+// ---------------------------------------------------------------------------
+
+using HostWindow = uint32_t;  // 0 = no window
+constexpr HostWindow HOST_NO_WINDOW = 0;
+
+struct HostMessage {
+    HostWindow window;
+    uint32_t message;
+    uintptr_t wparam;
+    intptr_t lparam;
+};
+
+// Message numbers as the system names them.
+constexpr uint32_t WM_NULL = 0x0000;
+constexpr uint32_t WM_CREATE = 0x0001;
+constexpr uint32_t WM_DESTROY = 0x0002;
+constexpr uint32_t WM_MOVE = 0x0003;
+constexpr uint32_t WM_SIZE = 0x0005;
+constexpr uint32_t WM_ACTIVATE = 0x0006;
+constexpr uint32_t WM_SETFOCUS = 0x0007;
+constexpr uint32_t WM_KILLFOCUS = 0x0008;
+constexpr uint32_t WM_PAINT = 0x000F;
+constexpr uint32_t WM_CLOSE = 0x0010;
+constexpr uint32_t WM_QUIT = 0x0012;
+constexpr uint32_t WM_ACTIVATEAPP = 0x001C;
+constexpr uint32_t WM_KEYDOWN = 0x0100;
+constexpr uint32_t WM_KEYUP = 0x0101;
+constexpr uint32_t WM_CHAR = 0x0102;
+constexpr uint32_t WM_SYSKEYDOWN = 0x0104;
+constexpr uint32_t WM_SYSKEYUP = 0x0105;
+constexpr uint32_t WM_INITDIALOG = 0x0110;
+constexpr uint32_t WM_COMMAND = 0x0111;
+constexpr uint32_t WM_SYSCOMMAND = 0x0112;
+constexpr uint32_t WM_TIMER = 0x0113;
+constexpr uint32_t WM_INITMENU = 0x0116;
+constexpr uint32_t WM_MOUSEMOVE = 0x0200;
+constexpr uint32_t WM_LBUTTONDOWN = 0x0201;
+constexpr uint32_t WM_LBUTTONUP = 0x0202;
+constexpr uint32_t WM_RBUTTONDOWN = 0x0204;
+constexpr uint32_t WM_RBUTTONUP = 0x0205;
+constexpr uint32_t WM_MBUTTONDOWN = 0x0207;
+constexpr uint32_t WM_MBUTTONUP = 0x0208;
+constexpr uint32_t MM_MCINOTIFY = 0x03B9;
+constexpr uint32_t WM_USER = 0x0400;
+
+// Posts a message to the thread's queue (PostMessageA).
+void host_post_message(HostWindow window, uint32_t message, uintptr_t wparam, intptr_t lparam);
+// PostQuitMessage: a WM_QUIT with the code in wparam comes out of the queue
+// after the messages already posted.
+void host_post_quit_message(int code);
+// PeekMessageA: takes (remove) or looks at the next message; false when the
+// queue is empty. The backend turns its own events into messages here.
+bool host_peek_message(HostMessage* out, bool remove);
+// Blocks until a message is queued or a tick happened since the previous
+// call; returns at once if one already did. Every polling loop calls it at
+// the end of each pass.
+void host_idle();
+
+// ---------------------------------------------------------------------------
+// Message boxes
+// ---------------------------------------------------------------------------
+
+constexpr uint32_t MB_OK = 0x0000;
+constexpr uint32_t MB_OKCANCEL = 0x0001;
+constexpr uint32_t MB_YESNO = 0x0004;
+constexpr uint32_t MB_ICONSTOP = 0x0010;
+constexpr uint32_t MB_ICONQUESTION = 0x0020;
+constexpr uint32_t MB_ICONEXCLAMATION = 0x0030;
+constexpr uint32_t MB_ICONINFORMATION = 0x0040;
+
+constexpr int IDOK = 1;
+constexpr int IDCANCEL = 2;
+constexpr int IDYES = 6;
+constexpr int IDNO = 7;
+
+// MessageBoxA: modal; text and caption in Shift-JIS. Window messages keep
+// being dispatched while the box is up. Gives IDOK, IDCANCEL, IDYES or IDNO.
+// The headless backend takes the answer from its script and logs the caption,
+// the text and the answer.
+int host_message_box(HostWindow owner, const char* text, const char* caption, uint32_t style);
+
+// ---------------------------------------------------------------------------
+// Files: the file-system view. Paths are Windows paths (drive letters,
+// backslashes, any case); the view maps them onto host paths. A path that
+// would leave its drive's root or reach outside the mapped drives behaves as
+// a missing file.
+// ---------------------------------------------------------------------------
+
+constexpr size_t HOST_MAX_PATH = 260;
+
+// fopen on a Windows path (relative paths to the current directory).
+// Gives null, with errno set, like fopen.
+FILE* host_fopen(const char* path, const char* mode);
+
+// The host path of a Windows path; false when the path is refused or too long.
+// For a path that does not exist yet, the missing last components keep the
+// case they were given in.
+bool host_map_path(const char* path, char* host_path, size_t host_path_size);
+
+// GetCurrentDirectoryA / SetCurrentDirectoryA: a Windows path such as "D:\".
+size_t host_get_current_directory(char* out, size_t out_size);
+bool host_set_current_directory(const char* path);
+// GetWindowsDirectoryA / GetSystemDirectoryA: "C:\WINDOWS", "C:\WINDOWS\SYSTEM".
+size_t host_get_windows_directory(char* out, size_t out_size);
+size_t host_get_system_directory(char* out, size_t out_size);
+
+bool host_create_directory(const char* path);
+bool host_remove_directory(const char* path);
+bool host_delete_file(const char* path);
+// CopyFileA: fail_if_exists as in Windows; the copy is written safely.
+bool host_copy_file(const char* from, const char* to, bool fail_if_exists);
+bool host_file_exists(const char* path);
+bool host_directory_exists(const char* path);
+// SetFileAttributesA with FILE_ATTRIBUTE_NORMAL (0x80) or READONLY (0x01):
+// the owner's write permission follows the read-only bit.
+bool host_set_file_attributes(const char* path, uint32_t attributes);
+
+// Writes a whole file safely: to a new file beside it, flushed and synced,
+// then renamed over the old one. False, with the old file untouched, when any
+// step fails.
+bool host_write_file(const char* path, const void* data, size_t size);
+
+// FindFirstFileA / FindNextFileA over one directory with a pattern of '*'
+// and '?' in its last component (case-insensitive).
+struct HostFindData {
+    char name[HOST_MAX_PATH];  // the entry's name as stored
+    bool is_directory;
+    uint64_t size;
+};
+using HostFindHandle = void*;  // null = nothing found
+HostFindHandle host_find_first(const char* pattern, HostFindData* out);
+bool host_find_next(HostFindHandle handle, HostFindData* out);
+void host_find_close(HostFindHandle handle);
+
+// ---------------------------------------------------------------------------
+// Private-profile files (settings). A file name without a directory lives in
+// the Windows directory, as on Windows.
+// ---------------------------------------------------------------------------
+
+// GetPrivateProfileStringA for one key (section and key not null). Gives the
+// number of bytes copied, not counting the terminator.
+uint32_t host_get_profile_string(const char* section, const char* key, const char* fallback,
+                                 char* out, uint32_t out_size, const char* file);
+// GetPrivateProfileIntA.
+uint32_t host_get_profile_int(const char* section, const char* key, int32_t fallback,
+                              const char* file);
+// WritePrivateProfileStringA: a null value removes the key, a null key the
+// section. Gives false when the file could not be written (it is unchanged).
+bool host_write_profile_string(const char* section, const char* key, const char* value,
+                               const char* file);
+
+// ---------------------------------------------------------------------------
+// Time
+// ---------------------------------------------------------------------------
+
+// GetLocalTime.
+struct HostDateTime {
+    uint16_t year, month, day_of_week, day, hour, minute, second, milliseconds;
+};
+void host_local_time(HostDateTime* out);
+
+// ---------------------------------------------------------------------------
+// Tick timer (the multimedia timer and the window timer)
+// ---------------------------------------------------------------------------
+
+// ---------------------------------------------------------------------------
+// Main window, painting and full screen
+// ---------------------------------------------------------------------------
+
+// ---------------------------------------------------------------------------
+// Menu bar
+// ---------------------------------------------------------------------------
+
+// ---------------------------------------------------------------------------
+// Keyboard and mouse
+// ---------------------------------------------------------------------------
+
+// ---------------------------------------------------------------------------
+// Fonts and glyphs
+// ---------------------------------------------------------------------------
+
+// ---------------------------------------------------------------------------
+// MIDI sequencer device
+// ---------------------------------------------------------------------------
+
+// ---------------------------------------------------------------------------
+// Dialogs, help, documents and processes
+// ---------------------------------------------------------------------------

@@ -1,0 +1,82 @@
+// novari-kit: encoders, compilers, inspectors and the headless runner.
+#include <cstdarg>
+#include <cstdlib>
+#include <cstring>
+
+#include "host/host.h"
+#include "tools/kit.h"
+
+namespace {
+
+struct KitCommand {
+    const char* name;
+    int (*run)(int argc, char** argv);  // argv[0] is the subcommand's name
+    const char* usage;
+};
+
+// The subcommands, searched from slot 0.
+const KitCommand kit_commands[] = {
+    {nullptr, nullptr, nullptr},
+};
+
+int print_usage(FILE* out) {
+    std::fprintf(out, "usage: novari-kit SUBCOMMAND ARGS...\n");
+    for (const KitCommand* c = kit_commands; c->name; ++c) std::fprintf(out, "  %s\n", c->usage);
+    return out == stdout ? 0 : 2;
+}
+
+}  // namespace
+
+int kit_fail(const char* format, ...) {
+    std::fputs("novari-kit: ", stderr);
+    va_list args;
+    va_start(args, format);
+    std::vfprintf(stderr, format, args);
+    va_end(args);
+    std::fputc('\n', stderr);
+    return 1;
+}
+
+bool kit_read_file(const char* host_path, unsigned char** data, size_t* size) {
+    FILE* f = std::fopen(host_path, "rb");
+    if (!f) return false;
+    size_t capacity = 1 << 16, used = 0;
+    auto* buffer = static_cast<unsigned char*>(std::malloc(capacity));
+    for (;;) {
+        if (used == capacity) {
+            capacity *= 2;
+            buffer = static_cast<unsigned char*>(std::realloc(buffer, capacity));
+        }
+        size_t n = std::fread(buffer + used, 1, capacity - used, f);
+        used += n;
+        if (n == 0) break;
+    }
+    bool ok = !std::ferror(f);
+    std::fclose(f);
+    if (!ok) {
+        std::free(buffer);
+        return false;
+    }
+    *data = buffer;
+    *size = used;
+    return true;
+}
+
+bool kit_write_file(const char* host_path, const void* data, size_t size) {
+    FILE* f = std::fopen(host_path, "wb");
+    if (!f) return false;
+    bool ok = std::fwrite(data, 1, size, f) == size;
+    return std::fclose(f) == 0 && ok;
+}
+
+int main(int argc, char** argv) {
+    static const HostProgramInfo info{"novari-kit"};
+    if (argc < 2) return print_usage(stderr);
+    if (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "help")) return print_usage(stdout);
+    if (!host_start(&argc, argv, &info)) return 1;
+    for (const KitCommand* c = kit_commands; c->name; ++c) {
+        if (std::strcmp(c->name, argv[1]) == 0) return c->run(argc - 1, argv + 1);
+    }
+    kit_fail("unknown subcommand '%s'", argv[1]);
+    return print_usage(stderr);
+}
