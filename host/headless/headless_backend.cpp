@@ -7,6 +7,9 @@
 #include <deque>
 
 #include "host/common/event_log.h"
+#include "host/common/file_view.h"
+#include "host/common/host_options.h"
+#include "host/common/local_time.h"
 #include "host/host.h"
 
 namespace {
@@ -32,7 +35,14 @@ void headless_reset() {
 
 void headless_answer(int answer) { state().answers.push_back(answer); }
 
-bool host_start(int* argc, char** argv, const HostProgramInfo*) {
+void headless_set_directories(const char* prefix_dir, const char* medium_dir) {
+    file_view_configure(prefix_dir, medium_dir);
+}
+
+void headless_set_local_time(const HostDateTime* fixed) { local_time_fix(fixed); }
+
+bool host_start(int* argc, char** argv, const HostProgramInfo* info) {
+    if (!host_common_start(argc, argv, info->name)) return false;
     int out = 1;
     for (int i = 1; i < *argc; ++i) {
         if (std::strcmp(argv[i], "--log") == 0 && i + 1 < *argc) {

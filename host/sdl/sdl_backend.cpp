@@ -6,6 +6,7 @@
 #include <deque>
 
 #include "host/common/event_log.h"
+#include "host/common/host_options.h"
 #include "host/host.h"
 
 namespace {
@@ -30,7 +31,8 @@ void translate_events() {
 
 }  // namespace
 
-bool host_start(int*, char**, const HostProgramInfo* info) {
+bool host_start(int* argc, char** argv, const HostProgramInfo* info) {
+    if (!host_common_start(argc, argv, info->name)) return false;
     if (std::getenv("NOVARI_LOG")) event_log_echo(true);
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) {
         std::fprintf(stderr, "%s: cannot open the display: %s\n", info->name, SDL_GetError());

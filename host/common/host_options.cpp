@@ -1,0 +1,67 @@
+#include "host/common/host_options.h"
+
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "host/common/file_view.h"
+
+namespace {
+
+bool non_empty(const char* s) { return s && *s; }
+
+// The prefix when no option names it: as the desktop's data directories go.
+bool default_prefix(std::string* out) {
+    if (non_empty(std::getenv("NOVARI_PREFIX"))) {
+        *out = std::getenv("NOVARI_PREFIX");
+    } else if (const char* xdg = std::getenv("XDG_DATA_HOME"); non_empty(xdg) && xdg[0] == '/') {
+        *out = std::string(xdg) + "/novari";
+    } else if (non_empty(std::getenv("HOME"))) {
+        *out = std::string(std::getenv("HOME")) + "/.local/share/novari";
+    } else {
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool host_common_start(int* argc, char** argv, const char* program_name) {
+    std::string prefix;
+    bool given = false;
+    int out = 1;
+    for (int i = 1; i < *argc; ++i) {
+        if (std::strcmp(argv[i], "--prefix") == 0) {
+            if (i + 1 >= *argc) {
+                std::fprintf(stderr, "%s: --prefix needs a directory\n", program_name);
+                return false;
+            }
+            prefix = argv[++i];
+            given = true;
+        } else if (std::strncmp(argv[i], "--prefix=", 9) == 0) {
+            prefix = argv[i] + 9;
+            given = true;
+        } else {
+            argv[out++] = argv[i];
+        }
+    }
+    *argc = out;
+    argv[out] = nullptr;
+    if ((given && prefix.empty()) || (!given && !default_prefix(&prefix))) {
+        std::fprintf(stderr, "%s: no prefix directory (use --prefix DIR or NOVARI_PREFIX)\n",
+                     program_name);
+        return false;
+    }
+    char cwd[PATH_MAX];
+    if (!getcwd(cwd, sizeof cwd)) {
+        std::fprintf(stderr, "%s: cannot read the current directory\n", program_name);
+        return false;
+    }
+    if (prefix[0] != '/') prefix = std::string(cwd) + "/" + prefix;
+    file_view_configure(prefix.c_str(), cwd);
+    return true;
+}

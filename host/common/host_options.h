@@ -1,0 +1,9 @@
+// What both backends do first in host_start: take the shared options out of
+// the command line and set up the file-system view.
+#pragma once
+
+// Removes --prefix DIR (or --prefix=DIR) from argv. The prefix is, in this
+// order: that option, NOVARI_PREFIX, $XDG_DATA_HOME/novari,
+// $HOME/.local/share/novari. The current directory becomes the medium.
+// False with a message on stderr when the host cannot start.
+bool host_common_start(int* argc, char** argv, const char* program_name);

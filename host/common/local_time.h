@@ -1,0 +1,7 @@
+// The local date and time, which the headless backend may fix for tests.
+#pragma once
+
+#include "host/host.h"
+
+// Makes host_local_time give this value from now on; null gives the clock back.
+void local_time_fix(const HostDateTime* fixed);
