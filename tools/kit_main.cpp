@@ -6,6 +6,8 @@
 #include "host/host.h"
 #include "tools/kit.h"
 
+int kit_cpx(int argc, char** argv);
+
 namespace {
 
 struct KitCommand {
@@ -16,6 +18,7 @@ struct KitCommand {
 
 // The subcommands, searched from slot 0.
 const KitCommand kit_commands[] = {
+    {"cpx", kit_cpx, "cpx decode IN OUT | cpx encode IN OUT [--short] [--stored]"},
     {nullptr, nullptr, nullptr},
 };
 
