@@ -1,0 +1,41 @@
+// The profile functions of the host seam: Windows file names through the
+// file-system view onto the host-path profile module.
+#include <cstring>
+#include <string>
+
+#include "host/common/file_view.h"
+#include "host/common/profile.h"
+#include "host/host.h"
+
+namespace {
+
+// A bare file name lives in the Windows directory, as on Windows.
+bool profile_host_path(const char* file, std::string* host) {
+    if (!file) return false;
+    std::string windows = file;
+    if (!std::strpbrk(file, "\\/:")) windows = "C:\\WINDOWS\\" + windows;
+    return file_view_map(windows.c_str(), host);
+}
+
+}  // namespace
+
+uint32_t host_get_profile_string(const char* section, const char* key, const char* fallback,
+                                 char* out, uint32_t out_size, const char* file) {
+    std::string host;
+    if (!profile_host_path(file, &host)) host.clear();  // refused: reads as a missing file
+    return profile_get_string(host.c_str(), section, key, fallback, out, out_size);
+}
+
+uint32_t host_get_profile_int(const char* section, const char* key, int32_t fallback,
+                              const char* file) {
+    std::string host;
+    if (!profile_host_path(file, &host)) return static_cast<uint32_t>(fallback);
+    return profile_get_int(host.c_str(), section, key, fallback);
+}
+
+bool host_write_profile_string(const char* section, const char* key, const char* value,
+                               const char* file) {
+    std::string host;
+    return profile_host_path(file, &host) &&
+           profile_write_string(host.c_str(), section, key, value);
+}
