@@ -235,9 +235,116 @@ void host_local_time(HostDateTime* out);
 // Main window, painting and full screen
 // ---------------------------------------------------------------------------
 
+// The program's one window. Its client area shows the picture; the menu
+// strip, when the program has a menu, stands above it and is not part of it.
+// Positions in mouse messages and in painting are client positions.
+
+struct HostRect {
+    int32_t left, top, right, bottom;
+};
+
+// Creates the main window (hidden) with a client area of the given size and
+// the caption in Shift-JIS. Gives HOST_NO_WINDOW, with a message on stderr,
+// when there is no display. The window's messages go to the procedure set
+// with host_set_window_proc.
+HostWindow host_create_window(const char* caption, int client_width, int client_height);
+void host_show_window(HostWindow window, bool show);
+void host_set_window_caption(HostWindow window, const char* caption);
+// The screen size that a window may cover (the desktop), and its colour depth.
+struct HostDisplayInfo {
+    int width, height;
+    int bits_per_pixel;
+    bool palette;  // a palette display; the hosts always report false
+};
+void host_display_info(HostDisplayInfo* out);
+// GetWindowRect: the window's outer rectangle on the screen (menu strip and
+// frame included); MoveWindow without a size change.
+void host_window_rect(HostWindow window, HostRect* out);
+void host_move_window(HostWindow window, int x, int y);
+void host_client_size(HostWindow window, int* width, int* height);
+// Resizes the client area; a WM_SIZE with the new client size follows (sent
+// at once). The menu strip is added above the client area.
+void host_set_client_size(HostWindow window, int width, int height);
+
+// InvalidateRect: adds the rectangle (null: the whole client area) to the
+// part of the window that needs painting. Any thread may call it. While part
+// of the window needs painting and the queue is empty, host_peek_message
+// gives WM_PAINT (taking it out clears the need).
+void host_invalidate_rect(HostWindow window, const HostRect* rect, bool erase);
+// UpdateWindow: sends WM_PAINT at once if part of the window needs painting.
+void host_update_window(HostWindow window);
+
+// The picture painted by a WM_PAINT: 400 rows of 640 palette indices, the
+// bottom row first (the frame buffer's pixel layout), and the colour table
+// they index (blue, green, red, reserved; entries past colour_count are black).
+struct HostPicture {
+    const uint8_t* pixels;
+    const uint8_t* colours;
+    int colour_count;
+};
+// StretchDIBits with COLORONCOLOR: paints the whole picture over the client
+// rectangle (x, y, width, height), nearest neighbour. The window shows the
+// result after host_end_paint.
+void host_paint_picture(HostWindow window, const HostPicture* picture, int x, int y, int width,
+                        int height);
+// FillRect with the black brush, in client coordinates.
+void host_fill_black(HostWindow window, const HostRect* rect);
+// Brackets a WM_PAINT (BeginPaint and EndPaint).
+void host_begin_paint(HostWindow window);
+void host_end_paint(HostWindow window);
+
+// Desktop full screen with a 640 x 480 logical screen: the client area
+// becomes that screen, and the picture stands where the painting puts it.
+// Gives false when the host cannot do it. The menu strip, shown or not,
+// covers the top rows of the logical screen and the client area starts
+// under it while it is shown (host_menu_bar_height rows).
+bool host_set_full_screen(HostWindow window, bool full_screen);
+// Shows or hides the menu strip over the top of the full screen; in a window
+// the strip is always shown.
+void host_show_full_screen_menu(HostWindow window, bool show);
+
 // ---------------------------------------------------------------------------
 // Menu bar
 // ---------------------------------------------------------------------------
+
+// The window's menu strip: a list of top-level menus, each with items that
+// are commands (posting WM_COMMAND with their id when chosen), separators or
+// submenus. Texts are Shift-JIS, with '&' before the letter that opens the
+// item from the keyboard (with Alt at the top level). Ids are 1..0xFFFF.
+constexpr int HOST_MENU_ITEMS = 128;
+
+// Sent around the strip in full screen: WM_SYSCOMMAND with SC_KEYMENU before
+// Alt opens the menu, WM_MENUSELECT with 0xFFFF in the high word of wParam
+// and lParam 0 when the menu closes.
+constexpr uint32_t WM_MENUSELECT = 0x011F;
+constexpr uintptr_t SC_KEYMENU = 0xF100;
+
+enum HostMenuItemKind : uint8_t {
+    HOST_MENU_COMMAND,
+    HOST_MENU_SEPARATOR,
+    HOST_MENU_SUBMENU,   // starts a submenu: the items after it up to its HOST_MENU_END
+    HOST_MENU_END,       // ends the innermost open submenu or top-level menu
+};
+
+struct HostMenuItem {
+    HostMenuItemKind kind;
+    uint16_t id;        // commands
+    const char* text;   // commands and submenus (Shift-JIS)
+};
+
+// Sets the strip: a flat list in which each top-level menu is a
+// HOST_MENU_SUBMENU item closed by HOST_MENU_END. The top-level menu numbered
+// right_aligned (from 0; -1 for none) stands at the right end of the strip
+// (the help menu).
+// Gives false when the list is malformed or longer than HOST_MENU_ITEMS.
+bool host_set_menu(HostWindow window, const HostMenuItem* items, int count, int right_aligned);
+// CheckMenuItem: true when the item exists.
+bool host_check_menu_item(HostWindow window, uint16_t id, bool checked);
+bool host_menu_item_checked(HostWindow window, uint16_t id);
+// EnableMenuItem.
+bool host_enable_menu_item(HostWindow window, uint16_t id, bool enabled);
+// The strip's height in client rows (0 without a menu).
+int host_menu_bar_height(HostWindow window);
 
 // ---------------------------------------------------------------------------
 // Keyboard and mouse
