@@ -124,6 +124,25 @@ bool host_peek_message(HostMessage* out, bool remove);
 // the end of each pass.
 void host_idle();
 
+// The procedure that every dispatched message of the thread goes to (the
+// system has one main window per program, and its procedure sees them all).
+using HostWindowProc = intptr_t (*)(HostWindow window, uint32_t message, uintptr_t wparam,
+                                    intptr_t lparam);
+void host_set_window_proc(HostWindowProc proc);
+// A window timer's procedure, carried in the lParam of its WM_TIMER message
+// (a timer set without a window).
+using HostTimerProc = void (*)(HostWindow window, uint32_t message, uintptr_t id, uint32_t time);
+// DispatchMessageA: a WM_TIMER with a timer procedure in lParam calls that
+// procedure; every other message goes to the window procedure. Gives its result
+// (0 when no procedure is set).
+intptr_t host_dispatch_message(const HostMessage* msg);
+// SendMessageA: the window procedure called at once, outside the queue.
+intptr_t host_send_message(HostWindow window, uint32_t message, uintptr_t wparam, intptr_t lparam);
+// DefWindowProcA: what Windows does with a message no handler claimed. WM_CLOSE
+// destroys the window, which sends it WM_DESTROY; everything else gives 0.
+intptr_t host_default_window_proc(HostWindow window, uint32_t message, uintptr_t wparam,
+                                  intptr_t lparam);
+
 // ---------------------------------------------------------------------------
 // Message boxes
 // ---------------------------------------------------------------------------
@@ -230,6 +249,30 @@ void host_local_time(HostDateTime* out);
 // ---------------------------------------------------------------------------
 // Tick timer (the multimedia timer and the window timer)
 // ---------------------------------------------------------------------------
+
+// GetTickCount: milliseconds since the host started (virtual time headless).
+uint32_t host_tick_count_ms();
+
+// timeGetDevCaps: the periods the periodic timer can run at, in ms.
+struct HostTimerCaps {
+    uint32_t period_min;
+    uint32_t period_max;
+};
+bool host_timer_caps(HostTimerCaps* out);
+// timeBeginPeriod / timeEndPeriod.
+bool host_timer_begin_period(uint32_t period_ms);
+void host_timer_end_period(uint32_t period_ms);
+// timeSetEvent (periodic) / timeKillEvent. The callback runs on the timer's
+// own thread in the SDL backend; 0 = refused.
+using HostTickCallback = void (*)();
+uint32_t host_timer_start(uint32_t period_ms, HostTickCallback callback);
+void host_timer_stop(uint32_t id);
+
+// SetTimer / KillTimer without a window: every period a WM_TIMER with the
+// procedure in lParam comes out of the queue when it is otherwise empty, so the
+// procedure runs on the main thread from message dispatch. 0 = refused.
+uint32_t host_set_window_timer(uint32_t event_id, uint32_t period_ms, HostTimerProc proc);
+void host_kill_window_timer(uint32_t id);
 
 // ---------------------------------------------------------------------------
 // Main window, painting and full screen
@@ -349,6 +392,53 @@ int host_menu_bar_height(HostWindow window);
 // ---------------------------------------------------------------------------
 // Keyboard and mouse
 // ---------------------------------------------------------------------------
+
+// Virtual-key codes as the system names them (letters and digits are their
+// ASCII upper-case codes).
+constexpr int VK_BACK = 0x08;
+constexpr int VK_TAB = 0x09;
+constexpr int VK_CLEAR = 0x0C;
+constexpr int VK_RETURN = 0x0D;
+constexpr int VK_SHIFT = 0x10;
+constexpr int VK_CONTROL = 0x11;
+constexpr int VK_MENU = 0x12;  // Alt
+constexpr int VK_ESCAPE = 0x1B;
+constexpr int VK_SPACE = 0x20;
+constexpr int VK_PRIOR = 0x21;  // Page Up
+constexpr int VK_NEXT = 0x22;   // Page Down
+constexpr int VK_END = 0x23;
+constexpr int VK_HOME = 0x24;
+constexpr int VK_LEFT = 0x25;
+constexpr int VK_UP = 0x26;
+constexpr int VK_RIGHT = 0x27;
+constexpr int VK_DOWN = 0x28;
+constexpr int VK_INSERT = 0x2D;
+constexpr int VK_DELETE = 0x2E;
+constexpr int VK_HELP = 0x2F;
+constexpr int VK_NUMPAD0 = 0x60;  // up to VK_NUMPAD0 + 9
+constexpr int VK_MULTIPLY = 0x6A;
+constexpr int VK_ADD = 0x6B;
+constexpr int VK_SEPARATOR = 0x6C;
+constexpr int VK_SUBTRACT = 0x6D;
+constexpr int VK_DECIMAL = 0x6E;
+constexpr int VK_DIVIDE = 0x6F;
+constexpr int VK_F1 = 0x70;  // up to VK_F1 + 11
+
+// Button flags in the wParam of the mouse messages.
+constexpr uintptr_t MK_LBUTTON = 0x01;
+constexpr uintptr_t MK_RBUTTON = 0x02;
+constexpr uintptr_t MK_SHIFT = 0x04;
+constexpr uintptr_t MK_CONTROL = 0x08;
+constexpr uintptr_t MK_MBUTTON = 0x10;
+
+// GetKeyState: negative while the key is held.
+int16_t host_key_state(int virtual_key);
+
+// Said by every loop that waits for the player (not merely looking at the
+// keys) once per pass, before host_idle. The headless backend lets its script
+// go on from "idle" here, and ends the run with status 3 when the script has
+// nothing left to give.
+void host_awaiting_input();
 
 // ---------------------------------------------------------------------------
 // Fonts and glyphs

@@ -2,9 +2,12 @@
 // Only tests and tools that link the headless backend include this.
 #pragma once
 
+#include <cstdint>
+
 #include "host/host.h"
 
-// Forgets queued messages, scripted answers and the event log.
+// Forgets queued messages, scripted answers, the event log, the script and
+// the virtual clock.
 void headless_reset();
 // Queues the answer (IDOK, IDCANCEL, IDYES, IDNO) for the next message box.
 void headless_answer(int answer);
@@ -15,3 +18,37 @@ void headless_answer(int answer);
 void headless_set_directories(const char* prefix_dir, const char* medium_dir);
 // Fixes what host_local_time gives; null gives the real clock back.
 void headless_set_local_time(const HostDateTime* fixed);
+
+// Virtual time and the tick timer.
+//
+// The clock starts at 0 ms and moves only when the game idles with nothing
+// queued: then it jumps to the next tick, window-timer message or script step.
+uint64_t headless_now_ms();
+// Runs the periodic tick once at this moment, as the timer thread would;
+// false when no periodic timer runs.
+bool headless_fire_tick();
+// The period of the running periodic timer (0 = none), and whether the
+// window timer runs in its place.
+uint32_t headless_timer_period();
+bool headless_window_timer_running();
+// What the timer device reports and refuses (until headless_reset).
+void headless_set_timer_caps(bool available, uint32_t period_min, uint32_t period_max);
+void headless_refuse_timers(bool begin_period, bool periodic, bool window_timer);
+
+// The script (the commands are described in headless_script.cpp). A script
+// that does not parse is refused whole; headless_script_error then gives
+// "NAME:LINE: message". --script FILE of host_start loads one.
+bool headless_load_script(const char* host_path);
+bool headless_set_script(const char* text, const char* name);
+const char* headless_script_error();
+// Every command has run (or the script asked for the end).
+bool headless_script_done();
+
+// A run that cannot go on — the game waits for input and the script has
+// nothing left, it runs on for the tick budget past the end of the script,
+// or it waits with nothing due at all — ends through this handler (given a
+// sentence saying why); without one, or if it returns, the reason goes to
+// stderr and the program ends with status 3.
+void headless_on_stuck(void (*handler)(const char* why));
+// How many ticks past the end of its script a run may go (default 30000).
+void headless_set_tick_budget(uint32_t ticks);

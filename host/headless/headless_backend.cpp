@@ -2,6 +2,7 @@
 // answered from a script and everything a person would notice is logged.
 #include "host/headless/headless.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -10,6 +11,7 @@
 #include "host/common/file_view.h"
 #include "host/common/host_options.h"
 #include "host/common/local_time.h"
+#include "host/headless/headless_internal.h"
 #include "host/host.h"
 
 namespace {
@@ -31,6 +33,8 @@ void headless_reset() {
     state().queue.clear();
     state().answers.clear();
     event_log_clear();
+    clock_reset();
+    script_reset();
 }
 
 void headless_answer(int answer) { state().answers.push_back(answer); }
@@ -47,6 +51,11 @@ bool host_start(int* argc, char** argv, const HostProgramInfo* info) {
     for (int i = 1; i < *argc; ++i) {
         if (std::strcmp(argv[i], "--log") == 0 && i + 1 < *argc) {
             state().log_path = argv[++i];
+        } else if (std::strcmp(argv[i], "--script") == 0 && i + 1 < *argc) {
+            if (!headless_load_script(argv[++i])) {
+                std::fprintf(stderr, "novari: %s\n", headless_script_error());
+                return false;
+            }
         } else {
             argv[out++] = argv[i];
         }
@@ -76,8 +85,6 @@ bool host_peek_message(HostMessage* out, bool remove) {
     if (remove) state().queue.pop_front();
     return true;
 }
-
-void host_idle() {}
 
 int host_message_box(HostWindow, const char* text, const char* caption, uint32_t style) {
     int answer = IDOK;

@@ -8,6 +8,8 @@
 #include "host/common/event_log.h"
 #include "host/common/host_options.h"
 #include "host/host.h"
+#include "host/sdl/sdl_keys.h"
+#include "host/sdl/sdl_timer.h"
 
 namespace {
 
@@ -26,6 +28,7 @@ void translate_events() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         if (event.type == SDL_QUIT) host_post_message(1, WM_CLOSE, 0, 0);
+        sdl_translate_key_event(event, 1);
     }
 }
 
@@ -65,13 +68,9 @@ void host_post_quit_message(int code) {
 
 bool host_peek_message(HostMessage* out, bool remove) {
     translate_events();
-    if (state().queue.empty()) return false;
+    if (state().queue.empty()) return sdl_window_timer_message(out, remove);
     *out = state().queue.front();
     if (remove) state().queue.pop_front();
     return true;
 }
 
-void host_idle() {
-    if (!state().queue.empty()) return;
-    SDL_WaitEventTimeout(nullptr, 20);
-}

@@ -1,0 +1,27 @@
+// What the parts of the headless backend share among themselves.
+#pragma once
+
+#include <cstdint>
+
+constexpr uint64_t HEADLESS_NEVER = UINT64_MAX;
+
+// The virtual clock.
+uint64_t clock_now_ms();
+// The period of the running tick (the periodic timer, else the window timer), or 20 ms.
+uint32_t clock_tick_period();
+void clock_reset();
+
+// The script: runs every command that is due at this moment; gives the
+// virtual time at which it next has something to do (HEADLESS_NEVER when it
+// waits only for the game).
+uint64_t script_run_due();
+// No command left (or no script at all), and no end asked for.
+bool script_exhausted();
+// The game said host_awaiting_input since the previous call.
+bool script_input_awaited();
+void script_note_tick();
+void script_reset();
+
+// Ends a run that waits for what can never come: the handler of
+// headless_on_stuck, else a message on stderr and exit status 3.
+[[noreturn]] void headless_stuck(const char* why);

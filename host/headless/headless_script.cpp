@@ -1,0 +1,379 @@
+// The headless script: one command a line, run against virtual time.
+//
+//   wait N            let N ticks pass
+//   idle              go on once the game waits for the player
+//   press KEY         hold a key down (names below: Enter, Space, Escape, Tab,
+//   release KEY       Shift, Up, A…Z, 0…9, F1…F12, Numpad0…9, …)
+//   move X Y          the pointer to picture position X, Y
+//   click BUTTON X Y  left, right or middle: moves, presses, holds two ticks, releases
+//   answer ANSWER     ok, cancel, yes or no for the next message box or dialog
+//   save FILE.png     the shown picture as a PNG file
+//   end               asks the program to end (the quit message, code 0)
+//
+// Blank lines and lines starting with '#' are skipped.
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "host/headless/headless.h"
+#include "host/headless/headless_internal.h"
+#include "host/host.h"
+
+namespace {
+
+enum class Op { wait, idle, press, release, move, click, answer, save, end };
+
+struct Command {
+    Op op;
+    int line;
+    int a = 0, b = 0, c = 0;  // ticks; key; x, y; button, x, y; answer
+    std::string path;
+};
+
+// The in-memory window shows the picture one to one.
+constexpr HostWindow SCRIPT_WINDOW = 1;
+constexpr int CLICK_HOLD_TICKS = 2;
+constexpr uint32_t DEFAULT_TICK_BUDGET = 30000;  // ten minutes of 20 ms ticks
+
+struct Script {
+    bool loaded = false;
+    std::string name;
+    std::vector<Command> commands;
+    size_t next = 0;
+    bool ended = false;
+    // The command in progress.
+    bool started = false;
+    uint64_t due = 0;
+    bool click_down = false;
+    uint32_t awaited_at_start = 0;
+    // What the game has shown.
+    uint32_t awaited_count = 0;
+    bool awaited_since_idle = false;
+    // The devices as the script holds them.
+    bool keys[256] = {};
+    uintptr_t buttons = 0;
+    int x = 320, y = 200;
+    uint32_t ticks_past_end = 0;
+    uint32_t tick_budget = DEFAULT_TICK_BUDGET;
+    std::string error;
+};
+
+Script script;
+
+struct KeyName {
+    const char* name;
+    int vk;
+};
+
+const KeyName key_names[] = {
+    {"Backspace", VK_BACK}, {"Tab", VK_TAB},         {"Clear", VK_CLEAR},
+    {"Enter", VK_RETURN},   {"Return", VK_RETURN},   {"Shift", VK_SHIFT},
+    {"Ctrl", VK_CONTROL},   {"Control", VK_CONTROL}, {"Alt", VK_MENU},
+    {"Escape", VK_ESCAPE},  {"Esc", VK_ESCAPE},      {"Space", VK_SPACE},
+    {"PageUp", VK_PRIOR},   {"PageDown", VK_NEXT},   {"End", VK_END},
+    {"Home", VK_HOME},      {"Left", VK_LEFT},       {"Up", VK_UP},
+    {"Right", VK_RIGHT},    {"Down", VK_DOWN},       {"Insert", VK_INSERT},
+    {"Delete", VK_DELETE},  {"Help", VK_HELP},       {"Multiply", VK_MULTIPLY},
+    {"Add", VK_ADD},        {"Separator", VK_SEPARATOR}, {"Subtract", VK_SUBTRACT},
+    {"Decimal", VK_DECIMAL}, {"Divide", VK_DIVIDE},
+};
+
+bool same_word(const char* a, const char* b) { return strcasecmp(a, b) == 0; }
+
+// The virtual-key code of a key name, or 0.
+int parse_key(const char* name) {
+    size_t n = std::strlen(name);
+    if (n == 1 && std::isalnum(static_cast<unsigned char>(name[0]))) {
+        return std::toupper(static_cast<unsigned char>(name[0]));
+    }
+    if (n == 7 && strncasecmp(name, "Numpad", 6) == 0 && std::isdigit((unsigned char)name[6])) {
+        return VK_NUMPAD0 + (name[6] - '0');
+    }
+    if ((n == 2 || n == 3) && (name[0] == 'F' || name[0] == 'f')) {
+        char* end = nullptr;
+        long f = std::strtol(name + 1, &end, 10);
+        if (*end == '\0' && f >= 1 && f <= 12) return VK_F1 + static_cast<int>(f) - 1;
+    }
+    for (const KeyName& k : key_names) {
+        if (same_word(k.name, name)) return k.vk;
+    }
+    return 0;
+}
+
+bool parse_number(const char* text, int low, int high, int* out) {
+    if (!text) return false;
+    char* end = nullptr;
+    errno = 0;
+    long value = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || errno != 0 || value < low || value > high) return false;
+    *out = static_cast<int>(value);
+    return true;
+}
+
+int parse_button(const char* name) {
+    if (!name) return 0;
+    if (same_word(name, "left")) return static_cast<int>(MK_LBUTTON);
+    if (same_word(name, "right")) return static_cast<int>(MK_RBUTTON);
+    if (same_word(name, "middle")) return static_cast<int>(MK_MBUTTON);
+    return 0;
+}
+
+int parse_answer(const char* name) {
+    if (!name) return 0;
+    if (same_word(name, "ok")) return IDOK;
+    if (same_word(name, "cancel")) return IDCANCEL;
+    if (same_word(name, "yes")) return IDYES;
+    if (same_word(name, "no")) return IDNO;
+    return 0;
+}
+
+bool fail(int line, const std::string& message) {
+    script.error = script.name + ":" + std::to_string(line) + ": " + message;
+    return false;
+}
+
+// One line into a command; false with the error recorded.
+bool parse_line(char* text, int line, std::vector<Command>* out) {
+    char* words[5] = {};
+    int count = 0;
+    for (char* w = std::strtok(text, " \t\r"); w; w = std::strtok(nullptr, " \t\r")) {
+        if (count == 5) return fail(line, "too many words");
+        words[count++] = w;
+    }
+    if (count == 0 || words[0][0] == '#') return true;
+    const char* name = words[0];
+    Command c{Op::end, line};
+    auto want = [&](int n) { return count == n + 1; };
+    if (same_word(name, "wait") && want(1)) {
+        c.op = Op::wait;
+        if (!parse_number(words[1], 0, 10000000, &c.a)) return fail(line, "wait: bad tick count");
+    } else if (same_word(name, "idle") && want(0)) {
+        c.op = Op::idle;
+    } else if ((same_word(name, "press") || same_word(name, "release")) && want(1)) {
+        c.op = same_word(name, "press") ? Op::press : Op::release;
+        c.a = parse_key(words[1]);
+        if (c.a == 0) return fail(line, std::string("unknown key '") + words[1] + "'");
+    } else if (same_word(name, "move") && want(2)) {
+        c.op = Op::move;
+        if (!parse_number(words[1], 0, 639, &c.a) || !parse_number(words[2], 0, 399, &c.b)) {
+            return fail(line, "move: the position must lie in the picture (0..639, 0..399)");
+        }
+    } else if (same_word(name, "click") && want(3)) {
+        c.op = Op::click;
+        c.a = parse_button(words[1]);
+        if (c.a == 0) return fail(line, "click: the button must be left, right or middle");
+        if (!parse_number(words[2], 0, 639, &c.b) || !parse_number(words[3], 0, 399, &c.c)) {
+            return fail(line, "click: the position must lie in the picture (0..639, 0..399)");
+        }
+    } else if (same_word(name, "answer") && want(1)) {
+        c.op = Op::answer;
+        c.a = parse_answer(words[1]);
+        if (c.a == 0) return fail(line, "answer: give ok, cancel, yes or no");
+    } else if (same_word(name, "save") && want(1)) {
+        c.op = Op::save;
+        c.path = words[1];
+    } else if (same_word(name, "end") && want(0)) {
+        c.op = Op::end;
+    } else {
+        return fail(line, std::string("unknown command '") + words[0] + "'");
+    }
+    out->push_back(c);
+    return true;
+}
+
+intptr_t point_lparam(int x, int y) {
+    return static_cast<intptr_t>((static_cast<uint32_t>(y & 0xFFFF) << 16) | (x & 0xFFFF));
+}
+
+void post_mouse(uint32_t message) {
+    host_post_message(SCRIPT_WINDOW, message, script.buttons, point_lparam(script.x, script.y));
+}
+
+void post_key(int vk, bool down) {
+    bool alt = script.keys[VK_MENU];
+    uint32_t message = down ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : (alt ? WM_SYSKEYUP : WM_KEYUP);
+    uint32_t lparam = 1;
+    if (alt) lparam |= 1u << 29;
+    if (!down || script.keys[vk]) lparam |= 1u << 30;
+    if (!down) lparam |= 1u << 31;
+    script.keys[vk] = down;
+    host_post_message(SCRIPT_WINDOW, message, static_cast<uintptr_t>(vk),
+                      static_cast<intptr_t>(static_cast<int32_t>(lparam)));
+}
+
+void post_button(int button, bool down) {
+    uint32_t message;
+    if (button == static_cast<int>(MK_LBUTTON)) {
+        message = down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
+    } else if (button == static_cast<int>(MK_RBUTTON)) {
+        message = down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
+    } else {
+        message = down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
+    }
+    if (down) {
+        script.buttons |= static_cast<uintptr_t>(button);
+    } else {
+        script.buttons &= ~static_cast<uintptr_t>(button);
+    }
+    post_mouse(message);
+}
+
+// Saving needs the in-memory window's capture, which is not in this backend yet.
+bool save_picture(const Command& c) {
+    std::fprintf(stderr, "novari: %s:%d: save %s: the headless window cannot capture pictures yet\n",
+                 script.name.c_str(), c.line, c.path.c_str());
+    return false;
+}
+
+uint64_t ticks_from_now(int ticks) {
+    return clock_now_ms() + static_cast<uint64_t>(ticks) * clock_tick_period();
+}
+
+// Runs the current command; false while it still waits, with *due its time.
+bool run_command(const Command& c, uint64_t* due) {
+    bool first = !script.started;
+    script.started = true;
+    switch (c.op) {
+    case Op::wait:
+        if (first) script.due = ticks_from_now(c.a);
+        *due = script.due;
+        return clock_now_ms() >= script.due;
+    case Op::idle:
+        if (first) script.awaited_at_start = script.awaited_count;
+        return script.awaited_count != script.awaited_at_start;
+    case Op::press:
+    case Op::release:
+        post_key(c.a, c.op == Op::press);
+        return true;
+    case Op::move:
+        script.x = c.a;
+        script.y = c.b;
+        post_mouse(WM_MOUSEMOVE);
+        return true;
+    case Op::click:
+        if (first) {
+            script.x = c.b;
+            script.y = c.c;
+            post_mouse(WM_MOUSEMOVE);
+            post_button(c.a, true);
+            script.due = ticks_from_now(CLICK_HOLD_TICKS);
+        }
+        *due = script.due;
+        if (clock_now_ms() < script.due) return false;
+        post_button(c.a, false);
+        return true;
+    case Op::answer:
+        headless_answer(c.a);
+        return true;
+    case Op::save:
+        if (!save_picture(c)) host_exit(1);
+        return true;
+    case Op::end:
+        script.ended = true;
+        host_post_quit_message(0);
+        return true;
+    }
+    return true;
+}
+
+bool load_text(const char* text, const char* name) {
+    script_reset();
+    script.name = name;
+    std::vector<Command> commands;
+    std::string all(text);
+    int line = 0;
+    size_t at = 0;
+    while (at <= all.size()) {
+        size_t end = all.find('\n', at);
+        if (end == std::string::npos) end = all.size();
+        std::string one = all.substr(at, end - at);
+        ++line;
+        if (!parse_line(one.data(), line, &commands)) return false;
+        at = end + 1;
+    }
+    script.commands = std::move(commands);
+    script.loaded = true;
+    return true;
+}
+
+}  // namespace
+
+uint64_t script_run_due() {
+    uint64_t due = HEADLESS_NEVER;
+    while (!script.ended && script.next < script.commands.size()) {
+        if (!run_command(script.commands[script.next], &due)) return due;
+        ++script.next;
+        script.started = false;
+        due = HEADLESS_NEVER;
+    }
+    return due;
+}
+
+bool script_exhausted() { return !script.ended && script.next >= script.commands.size(); }
+
+bool script_input_awaited() {
+    bool awaited = script.awaited_since_idle;
+    script.awaited_since_idle = false;
+    return awaited;
+}
+
+void script_note_tick() {
+    if (!script_exhausted()) return;
+    if (++script.ticks_past_end > script.tick_budget) {
+        char why[128];
+        std::snprintf(why, sizeof why, "the game ran %u ticks past the end of the script",
+                      script.tick_budget);
+        headless_stuck(why);
+    }
+}
+
+void script_reset() {
+    uint32_t budget = script.tick_budget;
+    script = Script{};
+    script.tick_budget = budget;
+}
+
+void host_awaiting_input() {
+    ++script.awaited_count;
+    script.awaited_since_idle = true;
+}
+
+int16_t host_key_state(int virtual_key) {
+    if (virtual_key < 0 || virtual_key > 255) return 0;
+    return script.keys[virtual_key] ? static_cast<int16_t>(-32768) : 0;
+}
+
+bool headless_set_script(const char* text, const char* name) { return load_text(text, name); }
+
+bool headless_load_script(const char* host_path) {
+    FILE* f = std::fopen(host_path, "rb");
+    if (!f) {
+        script.error = std::string(host_path) + ": " + std::strerror(errno);
+        return false;
+    }
+    std::string text;
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
+    bool read_ok = !std::ferror(f);
+    std::fclose(f);
+    if (!read_ok) {
+        script.error = std::string(host_path) + ": cannot be read";
+        return false;
+    }
+    if (text.find('\0') != std::string::npos) {
+        script.error = std::string(host_path) + ": not a text file";
+        return false;
+    }
+    return load_text(text.c_str(), host_path);
+}
+
+const char* headless_script_error() { return script.error.c_str(); }
+
+bool headless_script_done() { return script.ended || script.next >= script.commands.size(); }
+
+void headless_set_tick_budget(uint32_t ticks) { script.tick_budget = ticks; }

@@ -1,0 +1,14 @@
+// SDL keys as the system's virtual-key codes.
+#pragma once
+
+#include <SDL.h>
+
+#include "host/host.h"
+
+// The virtual-key code of an SDL key, or 0 for a key the system has no code for.
+int sdl_virtual_key(const SDL_Keysym& key);
+
+// Posts the messages of a key press or release (WM_KEYDOWN / WM_KEYUP, or the
+// WM_SYS… pair while Alt is held) and of focus changes (WM_SETFOCUS /
+// WM_KILLFOCUS) to the window; false for any other event.
+bool sdl_translate_key_event(const SDL_Event& event, HostWindow window);
