@@ -22,3 +22,6 @@ const char* program_title();
 void show_error(const char* text);
 // OK/Cancel box without icon; true when the user pressed OK.
 bool ask_ok_cancel(const char* text);
+
+// Empties the exit handlers and forgets the main window and title (tests).
+void reset_program_state();

@@ -7,6 +7,8 @@
 #include "tools/kit.h"
 
 int kit_cpx(int argc, char** argv);
+int kit_ini(int argc, char** argv);
+int kit_pak(int argc, char** argv);
 
 namespace {
 
@@ -19,6 +21,11 @@ struct KitCommand {
 // The subcommands, searched from slot 0.
 const KitCommand kit_commands[] = {
     {"cpx", kit_cpx, "cpx decode IN OUT | cpx encode IN OUT [--short] [--stored]"},
+    {"ini", kit_ini,
+     "ini get FILE SECTION KEY [DEFAULT] | ini getint FILE SECTION KEY DEFAULT | "
+     "ini set FILE SECTION KEY VALUE | ini delete-key FILE SECTION KEY | "
+     "ini delete-section FILE SECTION"},
+    {"pak", kit_pak, "pak build OUT FILE... | pak list PAK | pak extract PAK NAME OUT"},
     {nullptr, nullptr, nullptr},
 };
 

@@ -1,0 +1,228 @@
+#include "resources/resource.h"
+
+#include <cstring>
+#include <string>
+
+#include "host/host.h"
+#include "resources/memory.h"
+#include "resources/program.h"
+
+namespace {
+
+// Results are built in buffers of their own. They are twice the longest
+// Windows path, and a longer result is cut: the file-system view refuses
+// anything that long, so a cut path can only fail to open, never name
+// another file.
+constexpr size_t RESULT_SIZE = HOST_MAX_PATH * 2;
+
+struct ArchiveEntry {
+    char name[ARCHIVE_KEY_LENGTH + 1];
+    uint32_t offset;
+};
+
+struct Resources {
+    char prefixes[VIRTUAL_PATH_PREFIXES][HOST_MAX_PATH];  // no operation sets them
+    bool loaded;
+    int count;
+    ArchiveEntry* entries;
+    char archive_path[HOST_MAX_PATH];
+    bool pending;
+    uint32_t pending_offset;
+    char resolved[RESULT_SIZE];
+    char replaced[RESULT_SIZE];
+};
+
+Resources& res() {
+    static Resources r{};
+    return r;
+}
+
+void append(char* out, const char* text) {
+    size_t used = std::strlen(out);
+    size_t room = RESULT_SIZE - 1 - used;
+    size_t n = std::strlen(text);
+    if (n > room) n = room;
+    std::memcpy(out + used, text, n);
+    out[used + n] = '\0';
+}
+
+// The parts of a path as the C library's path splitting gives them: drive
+// "X:", directory up to its last separator, base name, extension with its dot.
+struct PathParts {
+    std::string drive, dir, base, ext;
+};
+
+PathParts split_path(const char* path) {
+    PathParts p;
+    std::string s = path;
+    if (s.size() >= 2 && s[1] == ':') {
+        p.drive = s.substr(0, 2);
+        s = s.substr(2);
+    }
+    size_t slash = s.find_last_of("\\/");
+    if (slash != std::string::npos) {
+        p.dir = s.substr(0, slash + 1);
+        s = s.substr(slash + 1);
+    }
+    size_t dot = s.rfind('.');
+    if (dot != std::string::npos) {
+        p.ext = s.substr(dot);
+        s = s.substr(0, dot);
+    }
+    p.base = s;
+    return p;
+}
+
+std::string upper(std::string s) {
+    for (char& c : s) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    return s;
+}
+
+uint32_t read_le32(const unsigned char* b) {
+    return static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 |
+           static_cast<uint32_t>(b[2]) << 16 | static_cast<uint32_t>(b[3]) << 24;
+}
+
+long file_size(FILE* f) {
+    if (std::fseek(f, 0, SEEK_END) != 0) return -1;
+    long size = std::ftell(f);
+    return std::fseek(f, 2, SEEK_SET) == 0 ? size : -1;
+}
+
+// The entries that the count names and the file holds: a damaged count
+// (negative, or more entries than the file has room for) reads no further
+// than the file's end.
+int read_directory(FILE* f) {
+    unsigned char head[2];
+    if (std::fread(head, 1, 2, f) != 2) return 0;
+    int count = static_cast<int16_t>(head[0] | head[1] << 8);
+    long size = file_size(f);
+    long room = size < 2 ? 0 : (size - 2) / static_cast<long>(ARCHIVE_ENTRY_SIZE);
+    if (count < 0) count = 0;
+    if (count > room) count = static_cast<int>(room);
+    Resources& r = res();
+    r.entries = static_cast<ArchiveEntry*>(mem_alloc(sizeof(ArchiveEntry) * static_cast<size_t>(count)));
+    int n = 0;
+    unsigned char record[ARCHIVE_ENTRY_SIZE];
+    while (n < count && std::fread(record, 1, sizeof record, f) == sizeof record) {
+        std::memcpy(r.entries[n].name, record, ARCHIVE_KEY_LENGTH + 1);
+        r.entries[n].offset = read_le32(record + 12);
+        ++n;
+    }
+    return n;
+}
+
+// "ファイル[%s]が開けません\nリトライしますか？" with the path put in.
+std::string retry_message(const char* path) {
+    std::string message = SJ("ファイル[%s]が開けません\nリトライしますか？");
+    message.replace(message.find("%s"), 2, path);
+    return message;
+}
+
+}  // namespace
+
+const char* resolve_virtual_path(const char* path) {
+    if (path[0] != '@') return path;
+    Resources& r = res();
+    char letter = path[1];
+    if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+    r.resolved[0] = '\0';
+    // A letter outside A to H has no prefix slot: an empty prefix.
+    if (letter >= 'A' && letter < 'A' + VIRTUAL_PATH_PREFIXES) append(r.resolved, r.prefixes[letter - 'A']);
+    const char* rest = path;
+    while (const char* colon = std::strchr(rest, ':')) rest = colon + 1;
+    append(r.resolved, rest);
+    return r.resolved;
+}
+
+void archive_key(const char* path, char out[ARCHIVE_KEY_LENGTH + 1]) {
+    PathParts p = split_path(path);
+    std::string base = upper(p.base + std::string(12, ' ')).substr(0, 8);
+    std::string ext = upper(p.ext + std::string(4, ' ')).substr(1);
+    std::string key = (base + ext).substr(0, ARCHIVE_KEY_LENGTH);
+    std::memcpy(out, key.c_str(), ARCHIVE_KEY_LENGTH + 1);
+}
+
+void load_archive_directory(const char* path) {
+    Resources& r = res();
+    if (r.loaded) return;
+    // Kept whole (up to the longest Windows path): a path cut short could
+    // name another file.
+    std::strncpy(r.archive_path, path, HOST_MAX_PATH - 1);
+    r.archive_path[HOST_MAX_PATH - 1] = '\0';
+    FILE* f = open_resource(r.archive_path, "rb");
+    r.count = read_directory(f);
+    close_resource(f);
+    r.loaded = true;
+}
+
+const char* find_archive_entry(const char* path) {
+    Resources& r = res();
+    r.pending = false;
+    if (!r.loaded) return path;
+    char key[ARCHIVE_KEY_LENGTH + 1];
+    archive_key(path, key);
+    for (int i = 0; i < r.count; ++i) {
+        const ArchiveEntry& e = r.entries[i];
+        if (std::memcmp(e.name, key, ARCHIVE_KEY_LENGTH) == 0 && e.name[ARCHIVE_KEY_LENGTH] == '\0') {
+            r.pending = true;
+            r.pending_offset = e.offset;
+            return r.archive_path;
+        }
+    }
+    return path;
+}
+
+FILE* open_resource(const char* path, const char* mode) {
+    Resources& r = res();
+    std::string name = find_archive_entry(resolve_virtual_path(path));
+    bool seek = r.pending;
+    uint32_t offset = r.pending_offset;
+    r.pending = false;
+    FILE* f;
+    while (!(f = host_fopen(name.c_str(), mode))) {
+        if (!ask_ok_cancel(retry_message(name.c_str()).c_str())) exit_program(1);
+    }
+    if (seek) fseeko(f, static_cast<off_t>(offset), SEEK_SET);
+    return f;
+}
+
+int close_resource(FILE* stream) { return std::fclose(stream); }
+
+const char* replace_extension(const char* path, const char* extension) {
+    Resources& r = res();
+    r.replaced[0] = '\0';
+    const char* rest = path;
+    if (rest[0] == '@') {
+        append(r.replaced, "@");
+        ++rest;
+    }
+    PathParts p = split_path(rest);
+    if (p.base.empty()) {
+        r.replaced[0] = '\0';
+        append(r.replaced, rest);
+        return r.replaced;
+    }
+    if (p.base.back() == '.') p.base.pop_back();
+    std::string built = p.drive + p.dir + p.base + "." + extension;
+    append(r.replaced, built.c_str());
+    return r.replaced;
+}
+
+int archive_entry_count() { return res().loaded ? res().count : 0; }
+
+bool archive_entry(int index, char name[ARCHIVE_KEY_LENGTH + 2], uint32_t* offset) {
+    Resources& r = res();
+    if (!r.loaded || index < 0 || index >= r.count) return false;
+    std::memcpy(name, r.entries[index].name, ARCHIVE_KEY_LENGTH + 1);
+    name[ARCHIVE_KEY_LENGTH + 1] = '\0';
+    *offset = r.entries[index].offset;
+    return true;
+}
+
+void reset_resources() {
+    mem_free(res().entries);
+    res() = Resources{};
+}

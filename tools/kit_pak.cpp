@@ -1,0 +1,144 @@
+// novari-kit pak: build, list and extract the archive EDOFILE.PAK.
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "host/common/safe_write.h"
+#include "resources/resource.h"
+#include "tools/kit.h"
+
+namespace {
+
+constexpr size_t MAX_ENTRIES = 32767;  // the count is a signed 16-bit number
+
+struct PakEntry {
+    char key[ARCHIVE_KEY_LENGTH + 1];
+    uint32_t offset;
+};
+
+uint32_t read_le32(const unsigned char* b) {
+    return static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 |
+           static_cast<uint32_t>(b[2]) << 16 | static_cast<uint32_t>(b[3]) << 24;
+}
+
+void put_le(std::string* out, uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) out->push_back(static_cast<char>(v >> (8 * i)));
+}
+
+// The directory as the game reads it: a count that does not fit the file is
+// limited to the entries the file holds.
+std::vector<PakEntry> read_directory(const unsigned char* data, size_t size) {
+    std::vector<PakEntry> entries;
+    if (size < 2) return entries;
+    long count = static_cast<int16_t>(data[0] | data[1] << 8);
+    for (long i = 0; i < count && 2 + (i + 1) * ARCHIVE_ENTRY_SIZE <= size; ++i) {
+        const unsigned char* record = data + 2 + i * ARCHIVE_ENTRY_SIZE;
+        PakEntry e;
+        std::memcpy(e.key, record, sizeof e.key);
+        e.offset = read_le32(record + 12);
+        entries.push_back(e);
+    }
+    return entries;
+}
+
+std::string base_name(const char* path) {
+    const char* slash = std::strrchr(path, '/');
+    return slash ? slash + 1 : path;
+}
+
+int pak_build(int count, char** files, const char* out_path) {
+    if (count > static_cast<int>(MAX_ENTRIES)) return kit_fail("at most %zu files fit an archive", MAX_ENTRIES);
+    std::string directory, data;
+    put_le(&directory, static_cast<uint32_t>(count), 2);
+    uint64_t offset = 2 + ARCHIVE_ENTRY_SIZE * static_cast<uint64_t>(count);
+    std::vector<std::string> keys;
+    for (int i = 0; i < count; ++i) {
+        char key[ARCHIVE_KEY_LENGTH + 1];
+        archive_key(base_name(files[i]).c_str(), key);
+        for (size_t k = 0; k < keys.size(); ++k) {
+            if (keys[k] == key)
+                return kit_fail("%s and %s share the key \"%s\"", files[k], files[i], key);
+        }
+        keys.push_back(key);
+        unsigned char* bytes;
+        size_t size;
+        if (!kit_read_file(files[i], &bytes, &size)) return kit_fail("cannot read %s", files[i]);
+        if (offset > UINT32_MAX) {
+            std::free(bytes);
+            return kit_fail("the archive would pass 4 GiB at %s", files[i]);
+        }
+        directory.append(key, sizeof key);
+        put_le(&directory, static_cast<uint32_t>(offset), 4);
+        data.append(reinterpret_cast<const char*>(bytes), size);
+        std::free(bytes);
+        offset += size;
+    }
+    directory += data;
+    if (!write_file_safely(out_path, directory.data(), directory.size()))
+        return kit_fail("cannot write %s", out_path);
+    return 0;
+}
+
+bool read_archive(const char* path, unsigned char** data, size_t* size) {
+    if (kit_read_file(path, data, size)) return true;
+    kit_fail("cannot read %s", path);
+    return false;
+}
+
+int pak_list(const char* path) {
+    unsigned char* data;
+    size_t size;
+    if (!read_archive(path, &data, &size)) return 1;
+    for (const PakEntry& e : read_directory(data, size)) {
+        std::fputc('"', stdout);
+        std::fwrite(e.key, 1, ARCHIVE_KEY_LENGTH, stdout);
+        std::printf("\" %u\n", e.offset);
+    }
+    std::free(data);
+    return 0;
+}
+
+// The bytes of an entry run to the next larger offset of any entry, or to
+// the end of the file.
+int pak_extract(const char* path, const char* name, const char* out_path) {
+    unsigned char* data;
+    size_t size;
+    if (!read_archive(path, &data, &size)) return 1;
+    std::vector<PakEntry> entries = read_directory(data, size);
+    char key[ARCHIVE_KEY_LENGTH + 1];
+    archive_key(name, key);
+    const PakEntry* found = nullptr;
+    for (const PakEntry& e : entries) {
+        if (std::memcmp(e.key, key, sizeof key) == 0) {
+            found = &e;
+            break;
+        }
+    }
+    int result = 0;
+    if (!found) {
+        result = kit_fail("%s: no entry \"%s\" for %s", path, key, name);
+    } else if (found->offset > size) {
+        result = kit_fail("%s: the entry for %s starts at %u, past the end (%zu bytes)", path, name,
+                          found->offset, size);
+    } else {
+        uint64_t end = size;
+        for (const PakEntry& e : entries) {
+            if (e.offset > found->offset && e.offset < end) end = e.offset;
+        }
+        if (!write_file_safely(out_path, data + found->offset, end - found->offset))
+            result = kit_fail("cannot write %s", out_path);
+    }
+    std::free(data);
+    return result;
+}
+
+}  // namespace
+
+int kit_pak(int argc, char** argv) {
+    const char* op = argc > 1 ? argv[1] : "";
+    if (!std::strcmp(op, "build") && argc >= 3) return pak_build(argc - 3, argv + 3, argv[2]);
+    if (!std::strcmp(op, "list") && argc == 3) return pak_list(argv[2]);
+    if (!std::strcmp(op, "extract") && argc == 5) return pak_extract(argv[2], argv[3], argv[4]);
+    return kit_fail("usage: pak build OUT FILE... | pak list PAK | pak extract PAK NAME OUT");
+}
