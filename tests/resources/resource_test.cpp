@@ -222,7 +222,8 @@ void numbered() {}
 
 template <int... N>
 void fill_table(std::integer_sequence<int, N...>) {
-    (EXPECT_EQ(add_exit_handler(numbered<N>), N), ...);
+    const ExitHandler handlers[] = {numbered<N>...};
+    for (int i = 0; i < EXIT_HANDLER_SLOTS; ++i) EXPECT_EQ(add_exit_handler(handlers[i]), i);
 }
 
 TEST_F(Program, ATwentyFirstHandlerIsNotStored) {
@@ -239,10 +240,10 @@ TEST_F(Program, ExitRunsTheHandlersInSlotOrder) {
             add_exit_handler(handler_b);
             add_exit_handler(handler_a);
             remove_exit_handler(handler_quit);
-            add_exit_handler(handler_a);  // stays in slot 2
+            add_exit_handler(handler_a);  // moves from slot 2 to the freed slot 0
             exit_program(4);
         },
-        ::testing::ExitedWithCode(4), "^b a $");
+        ::testing::ExitedWithCode(4), "^a b $");
 }
 
 TEST_F(Program, AQuitMetDuringTheExitEndsWithItsCodeRunningEachHandlerOnce) {
