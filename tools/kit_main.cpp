@@ -7,8 +7,8 @@
 #include "tools/kit.h"
 
 int kit_cpx(int argc, char** argv);
+int kit_hgo(int argc, char** argv);
 int kit_ini(int argc, char** argv);
-int kit_midi(int argc, char** argv);
 int kit_pak(int argc, char** argv);
 
 namespace {
@@ -22,11 +22,12 @@ struct KitCommand {
 // The subcommands, searched from slot 0.
 const KitCommand kit_commands[] = {
     {"cpx", kit_cpx, "cpx decode IN OUT | cpx encode IN OUT [--short] [--stored]"},
+    {"hgo", kit_hgo,
+     "hgo disasm IN | hgo run NAME [--data DIR] [--script FILE] [--dump-globals] [--log FILE]"},
     {"ini", kit_ini,
      "ini get FILE SECTION KEY [DEFAULT] | ini getint FILE SECTION KEY DEFAULT | "
      "ini set FILE SECTION KEY VALUE | ini delete-key FILE SECTION KEY | "
      "ini delete-section FILE SECTION"},
-    {"midi", kit_midi, "midi play FILE [--wav OUT]"},
     {"pak", kit_pak, "pak build OUT FILE... | pak list PAK | pak extract PAK NAME OUT"},
     {nullptr, nullptr, nullptr},
 };

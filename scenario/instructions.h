@@ -1,0 +1,98 @@
+// The instruction table of the scenario byte code: for every opcode and every
+// sub-opcode of opcode 11, its name, its operand signature and its handler.
+// The one table drives the interpreter, the disassembler, the compiler and
+// the fuzz targets.
+//
+// An instruction is one opcode byte and its operands, without padding.
+// Opcode 11 is followed by a sub-opcode byte and that sub-opcode's operands.
+// Opcodes 14..255 and sub-opcodes without an entry do nothing: only their own
+// one or two bytes are consumed.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "scenario/interpreter.h"
+
+// Operand forms, one letter each in a signature.
+constexpr char OPERAND_WORD = 'w';        // u16, low byte first
+constexpr char OPERAND_OFFSET = 'o';      // u16 as 'w', holding a code offset (a jump target)
+constexpr char OPERAND_STRING = 's';      // bytes up to a zero byte (at most 255)
+constexpr char OPERAND_BYTE = 'b';        // one byte
+constexpr char OPERAND_EXPRESSION = 'e';  // expression items up to the end item
+constexpr char OPERAND_ITEM = 'k';        // one operand kind and its bytes (as item 0x01)
+// Forms 'e' and 'k' are read by their handler while it evaluates (a menu
+// operand runs scenario code in the middle of an expression); they stand
+// alone in their signature. The interpreter reads w, o, s and b before calling
+// the handler.
+
+enum Opcode : uint8_t {
+    OP_EXPRESSION = 0,   // e: evaluate into expression_result
+    OP_PUSH = 1,         // k: push one operand
+    OP_OPERATOR = 2,     // b: apply one operator
+    OP_SET = 3,          // s: set_variable(name, expression_result)
+    OP_PRINT = 4,        // s: print_message(text)
+    OP_RESULT = 5,       // expression_result := top operand
+    OP_SWITCH = 6,       // o end: switch on expression_result
+    OP_END_BLOCK = 7,    // end of a conditional block
+    OP_IF = 8,           // o end: enter if expression_result != 0
+    OP_UNLESS = 9,       // o end: enter if expression_result == 0
+    OP_GOTO = 10,        // s label
+    OP_EXTENDED = 11,    // b sub-opcode, its operands
+    OP_SKIP = 12,        // b, s: stepped over
+    OP_BREAK = 13,       // b: 'S' ends a case, anything else ends the level (menu repeats)
+};
+constexpr int OPCODE_COUNT = 14;
+constexpr uint8_t BREAK_CASE = 'S';
+
+// Expression items (the bytes after opcode 0) and operand kinds.
+constexpr uint8_t ITEM_RESET = 0x00;
+constexpr uint8_t ITEM_OPERAND = 0x01;
+constexpr uint8_t ITEM_OPERATOR = 0x02;
+constexpr uint8_t ITEM_END = 0x05;
+constexpr uint8_t OPERAND_MENU = '$';    // '$', s: result of the choice menu s
+constexpr uint8_t OPERAND_GLOBAL = '@';  // s, the '@' being its first byte
+constexpr uint8_t OPERAND_LOCAL = '_';   // s, the '_' being its first byte
+constexpr uint8_t OPERAND_NUMBER = 'n';  // 'n', w
+// The two-operand operators: + - * / = (equal) ! (not equal) < > , (<=) . (>=) & (and) | (or).
+constexpr const char* OPERATORS = "+-*/=!<>,.&|";
+
+constexpr int NO_SUB_OPCODE = -1;
+constexpr int MAX_INSTRUCTION_OPERANDS = 5;
+constexpr int MAX_STRING_OPERANDS = 2;
+
+// The fixed operands of one instruction, in signature order.
+struct InstructionOperands {
+    int count;
+    uint16_t value[MAX_INSTRUCTION_OPERANDS];   // w, o and b operands
+    uint32_t offset[MAX_INSTRUCTION_OPERANDS];  // code offset where each operand starts
+    int string_count;
+    char text[MAX_STRING_OPERANDS][STRING_OPERAND_SIZE];  // s operands, in order
+};
+
+using InstructionHandler = void (*)(const InstructionOperands& operands);
+
+struct InstructionInfo {
+    uint8_t opcode;
+    int16_t sub_opcode;     // NO_SUB_OPCODE except for opcode 11
+    const char* name;       // mnemonic, unique in the table
+    const char* signature;  // operand forms, for example "swww"
+    // Null: the instruction is decoded and written to the event log, and
+    // has no other effect yet.
+    InstructionHandler handler;
+    const char* summary;    // one line for listings
+};
+
+extern const InstructionInfo INSTRUCTION_TABLE[];
+extern const size_t INSTRUCTION_TABLE_SIZE;
+
+// The entry of an opcode (sub_opcode NO_SUB_OPCODE) or of a sub-opcode of
+// opcode 11; null when the byte code gives it no meaning.
+const InstructionInfo* find_instruction(uint8_t opcode, int sub_opcode);
+const InstructionInfo* find_instruction_by_name(const char* name);
+
+// "name operand operand…" for the event log and listings: words and bytes
+// in decimal, code offsets as four hex digits, strings quoted and converted
+// to UTF-8, printable bytes as 'c'.
+void format_instruction(const InstructionInfo& info, const InstructionOperands& operands,
+                        char* out, size_t out_size);

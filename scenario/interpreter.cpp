@@ -1,0 +1,205 @@
+// The fetch-dispatch loop, the operand readers and the nesting depths.
+#include "scenario/interpreter.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "host/host.h"
+#include "resources/program.h"
+#include "saves/save_record.h"
+#include "scenario/instructions.h"
+#include "scenario/loader.h"
+#include "scenario/message_window.h"
+
+InterpreterState interpreter;
+
+void scenario_fault(const char* reason) {
+    InterpreterState& s = interpreter;
+    if (s.faulted) return;
+    s.faulted = true;
+    s.fault_reason = reason;
+    s.stop_flag = true;
+    char where[16] = "";
+    if (s.pc != PC_NONE) std::snprintf(where, sizeof where, " @ %04X", s.pc & 0xFFFFu);
+    char text[256];
+    std::snprintf(text, sizeof text, "%s\n%s%s: %s", SJ("シナリオを続けられません。"),
+                  scenario.current_scenario, where, reason);
+    host_log("scenario: stopped: %s", reason);
+    show_error(text);
+}
+
+uint8_t peek_byte(uint32_t offset) {
+    size_t at = scenario.code_start + offset;
+    return at < scenario.size ? scenario.buffer[at] : 0;
+}
+
+uint8_t read_byte() {
+    InterpreterState& s = interpreter;
+    size_t at = scenario.code_start + s.pc;
+    if (at >= scenario.size) {
+        scenario_fault("code offset outside the file");
+        return 0;
+    }
+    s.pc += 1;
+    return scenario.buffer[at];
+}
+
+uint16_t read_word() {
+    uint8_t low = read_byte();
+    uint8_t high = read_byte();
+    return static_cast<uint16_t>(low | high << 8);
+}
+
+const char* read_string() {
+    InterpreterState& s = interpreter;
+    std::memset(s.string_buffer, 0, sizeof s.string_buffer);
+    size_t start = scenario.code_start + s.pc;
+    size_t avail = start < scenario.size ? scenario.size - start : 0;
+    const void* end = avail ? std::memchr(scenario.buffer + start, 0, avail) : nullptr;
+    if (!end) {
+        scenario_fault("string runs past the end of the file");
+        return s.string_buffer;
+    }
+    size_t length = static_cast<size_t>(static_cast<const uint8_t*>(end) - (scenario.buffer + start));
+    if (length >= STRING_OPERAND_SIZE) {
+        scenario_fault("string operand longer than 255 bytes");
+        return s.string_buffer;
+    }
+    std::memcpy(s.string_buffer, scenario.buffer + start, length);
+    s.pc += static_cast<uint32_t>(length + 1);
+    return s.string_buffer;
+}
+
+bool enter_depth() {
+    InterpreterState& s = interpreter;
+    if (s.depth + 1 >= MAX_DEPTH) {
+        scenario_fault("more than 8 nested levels");
+        return false;
+    }
+    s.depth += 1;
+    std::memset(&s.frames[s.depth], 0, sizeof s.frames[s.depth]);
+    clear_locals(s.depth);
+    s.frames[s.depth].return_offset = static_cast<uint16_t>(s.pc);
+    return true;
+}
+
+void leave_depth() {
+    InterpreterState& s = interpreter;
+    if (s.depth == 0) return;
+    s.pc = s.frames[s.depth].return_offset;
+    s.depth -= 1;
+}
+
+void clear_interpreter() { interpreter = InterpreterState{}; }
+
+void reset_interpreter_state() {
+    InterpreterState& s = interpreter;
+    s.repeat_flag = false;
+    s.return_flag = false;
+    s.return_value = 0;
+    s.faulted = false;
+    s.fault_reason = nullptr;
+    s.depth = 0;
+    MessageWindowParams& p = message_window.params;
+    p.menu_x = 39;
+    p.menu_y = 15;
+    p.menu_style = 1;
+    reset_message_window();
+    if (!scenario.buffer) allocate_scenario_buffer();
+    std::memset(s.globals, 0, sizeof s.globals);
+}
+
+void take_snapshot() {
+    InterpreterState& s = interpreter;
+    SaveRecord& r = current_snapshot;
+    std::memcpy(r.signature, save_signature(), SAVE_SIGNATURE_SIZE);
+    r.window = message_window.params;
+    std::memcpy(r.globals, s.globals, sizeof r.globals);
+    std::memcpy(r.locals, s.locals[0], sizeof r.locals);
+    r.pc = static_cast<uint16_t>(s.pc);
+    std::memset(r.current_scenario, 0, sizeof r.current_scenario);
+    std::memcpy(r.current_scenario, scenario.current_scenario, SCENARIO_NAME_SIZE);
+    r.scenario_mark = s.scenario_mark;
+}
+
+namespace {
+
+// Reads the fixed operands of the signature; 'e' and 'k' are left to the handler.
+void read_operands(const InstructionInfo& info, InstructionOperands* o) {
+    o->count = 0;
+    o->string_count = 0;
+    for (const char* form = info.signature; *form && !interpreter.faulted; ++form) {
+        if (*form == OPERAND_EXPRESSION || *form == OPERAND_ITEM) break;
+        int i = o->count++;
+        o->offset[i] = interpreter.pc;
+        o->value[i] = 0;
+        if (*form == OPERAND_WORD || *form == OPERAND_OFFSET) {
+            o->value[i] = read_word();
+        } else if (*form == OPERAND_BYTE) {
+            o->value[i] = read_byte();
+        } else if (*form == OPERAND_STRING) {
+            std::memcpy(o->text[o->string_count++], read_string(), STRING_OPERAND_SIZE);
+        }
+    }
+}
+
+void log_pending(const InstructionInfo& info, const InstructionOperands& o) {
+    char line[1024];
+    format_instruction(info, o, line, sizeof line);
+    host_log("scenario: %s", line);
+}
+
+void execute_one() {
+    uint8_t opcode = read_byte();
+    if (interpreter.faulted) return;
+    int sub = NO_SUB_OPCODE;
+    if (opcode == OP_EXTENDED) {
+        sub = read_byte();
+        if (interpreter.faulted) return;
+    }
+    const InstructionInfo* info = find_instruction(opcode, sub);
+    if (!info) return;  // outside the table: no effect
+    InstructionOperands o;
+    read_operands(*info, &o);
+    if (interpreter.faulted) return;
+    if (info->handler)
+        info->handler(o);
+    else
+        log_pending(*info, o);
+}
+
+// Carries out a scenario switch or a game load at depth 0.
+void reload_at_depth_zero() {
+    ReloadRequest request = interpreter.reload_request;
+    load_scenario(scenario.current_scenario);
+    if (request == RELOAD_LOAD_GAME && !interpreter.faulted) {
+        interpreter.pc = current_snapshot.pc;
+        host_log("scenario: base_picture \"@A:WAKU.EDO\"");
+    }
+}
+
+}  // namespace
+
+int32_t run_interpreter() {
+    InterpreterState& s = interpreter;
+    bool window_was_open = message_window_is_open();
+    for (;;) {
+        s.stop_flag = false;
+        s.reload_request = RELOAD_NONE;
+        current_frame().operand_count = 0;
+        current_frame().block_depth = 0;
+        for (;;) {
+            if (s.pc == PC_NONE) return -1;
+            execute_one();
+            if (!s.faulted && s.depth == 0 && s.reload_request != RELOAD_NONE) {
+                reload_at_depth_zero();
+                break;  // back to the clearing of the flags
+            }
+            if (level_must_end()) {
+                if (!window_was_open) close_message_window();
+                s.return_flag = false;
+                return s.faulted ? -1 : s.return_value;
+            }
+        }
+    }
+}

@@ -1,0 +1,122 @@
+// novari-kit hgo: scenario files. disasm lists one; run plays one in the
+// headless host, as the main menu would start it.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "host/common/file_view.h"
+#include "host/headless/headless.h"
+#include "host/host.h"
+#include "resources/block_codec.h"
+#include "resources/resource.h"
+#include "scenario/interpreter.h"
+#include "scenario/loader.h"
+#include "tools/kit.h"
+#include "tools/lib/scenario_disasm.h"
+
+namespace {
+
+// A scenario file as the loader would see it: decoded when it is a block.
+bool read_decoded(const char* path, std::vector<uint8_t>* out) {
+    unsigned char* data;
+    size_t size;
+    if (!kit_read_file(path, &data, &size)) {
+        kit_fail("cannot read %s", path);
+        return false;
+    }
+    if (block_kind(data, size) == BLOCK_NONE) {
+        out->assign(data, data + size);
+        std::free(data);
+        return true;
+    }
+    out->resize(BLOCK_MAX_DECODED_SIZE);
+    uint16_t n = decode_block(out->data(), out->size(), data, size);
+    std::free(data);
+    if (n == 0) {
+        kit_fail("%s: damaged compressed block", path);
+        return false;
+    }
+    out->resize(n);
+    return true;
+}
+
+int hgo_disasm(int argc, char** argv) {
+    if (argc != 3) return kit_fail("usage: hgo disasm IN");
+    std::vector<uint8_t> file;
+    if (!read_decoded(argv[2], &file)) return 1;
+    std::string listing;
+    if (!disassemble_scenario(file.data(), file.size(), &listing))
+        return kit_fail("%s: %s", argv[2], listing.c_str());
+    std::fputs(listing.c_str(), stdout);
+    return 0;
+}
+
+// The scenario waits for input and the script has nothing left.
+void report_stuck(const char* why) {
+    std::fprintf(stdout, "hgo run: stuck in %s at %04X (depth %d): %s\n", scenario.current_scenario,
+                 interpreter.pc & 0xFFFFu, interpreter.depth, why);
+    std::fflush(stdout);
+    host_exit(3);
+}
+
+void dump_globals() {
+    for (const VariableEntry& e : interpreter.globals) {
+        if (e.name[0] == 0 || e.value == 0) continue;  // free or absent
+        char name[VARIABLE_NAME_SIZE + 1] = {};
+        std::memcpy(name, e.name, VARIABLE_NAME_SIZE);
+        char utf8[64];
+        host_sjis_to_utf8(name, utf8, sizeof utf8);
+        std::printf("%s=%u\n", utf8, e.value);
+    }
+}
+
+int hgo_run(int argc, char** argv) {
+    const char* name = nullptr;
+    const char* data_dir = nullptr;
+    bool dump = false;
+    for (int i = 2; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--data") && i + 1 < argc) data_dir = argv[++i];
+        else if (!std::strcmp(argv[i], "--dump-globals")) dump = true;
+        else if (argv[i][0] == '-' || name) return kit_fail("usage: hgo run NAME [--data DIR] [--script FILE] [--dump-globals] [--log FILE]");
+        else name = argv[i];
+    }
+    if (!name) return kit_fail("usage: hgo run NAME [--data DIR] [--script FILE] [--dump-globals] [--log FILE]");
+    if (data_dir) {
+        char real[4096];
+        if (!realpath(data_dir, real)) return kit_fail("no directory %s", data_dir);
+        headless_set_directories(file_view_prefix().c_str(), real);
+    }
+    headless_on_stuck(report_stuck);
+    if (host_file_exists("EDOFILE.PAK")) load_archive_directory("EDOFILE.PAK");
+    start_scenario(name);
+    if (dump) dump_globals();
+    if (interpreter.faulted) {
+        kit_fail("%s: scenario stopped: %s", scenario.current_scenario, interpreter.fault_reason);
+        host_exit(1);
+    }
+    host_exit(0);
+}
+
+struct HgoCommand {
+    const char* name;
+    int (*run)(int argc, char** argv);
+};
+
+const HgoCommand hgo_commands[] = {
+    {"disasm", hgo_disasm},
+    {"run", hgo_run},
+    {nullptr, nullptr},
+};
+
+}  // namespace
+
+int kit_hgo(int argc, char** argv) {
+    if (argc >= 2) {
+        for (const HgoCommand* c = hgo_commands; c->name; ++c)
+            if (!std::strcmp(c->name, argv[1])) return c->run(argc, argv);
+    }
+    return kit_fail("usage: hgo disasm IN | hgo run NAME [--data DIR] [--script FILE] "
+                    "[--dump-globals] [--log FILE]");
+}
