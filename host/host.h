@@ -42,7 +42,7 @@ bool host_start(int* argc, char** argv, const HostProgramInfo* info);
 // ---------------------------------------------------------------------------
 
 void host_log(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void host_vlog(const char* format, va_list args);
+void host_vlog(const char* format, va_list args) __attribute__((format(printf, 1, 0)));
 
 // ---------------------------------------------------------------------------
 // Text encoding (code page 932)

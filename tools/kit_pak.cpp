@@ -47,12 +47,13 @@ std::string base_name(const char* path) {
     return slash ? slash + 1 : path;
 }
 
+// Empty files point at the archive's end: the entries carry no lengths, so
+// an empty file sharing its offset with the next file would extract as that
+// file's bytes.
 int pak_build(int count, char** files, const char* out_path) {
     if (count > static_cast<int>(MAX_ENTRIES)) return kit_fail("at most %zu files fit an archive", MAX_ENTRIES);
-    std::string directory, data;
-    put_le(&directory, static_cast<uint32_t>(count), 2);
-    uint64_t offset = 2 + ARCHIVE_ENTRY_SIZE * static_cast<uint64_t>(count);
-    std::vector<std::string> keys;
+    std::vector<std::string> keys, contents;
+    uint64_t end = 2 + ARCHIVE_ENTRY_SIZE * static_cast<uint64_t>(count);
     for (int i = 0; i < count; ++i) {
         char key[ARCHIVE_KEY_LENGTH + 1];
         archive_key(base_name(files[i]).c_str(), key);
@@ -64,18 +65,21 @@ int pak_build(int count, char** files, const char* out_path) {
         unsigned char* bytes;
         size_t size;
         if (!kit_read_file(files[i], &bytes, &size)) return kit_fail("cannot read %s", files[i]);
-        if (offset > UINT32_MAX) {
-            std::free(bytes);
-            return kit_fail("the archive would pass 4 GiB at %s", files[i]);
-        }
-        directory.append(key, sizeof key);
-        put_le(&directory, static_cast<uint32_t>(offset), 4);
-        data.append(reinterpret_cast<const char*>(bytes), size);
+        contents.emplace_back(reinterpret_cast<const char*>(bytes), size);
         std::free(bytes);
-        offset += size;
+        end += size;
+        if (end > UINT32_MAX) return kit_fail("the archive would pass 4 GiB at %s", files[i]);
     }
-    directory += data;
-    if (!write_file_safely(out_path, directory.data(), directory.size()))
+    std::string archive;
+    put_le(&archive, static_cast<uint32_t>(count), 2);
+    uint32_t offset = static_cast<uint32_t>(2 + ARCHIVE_ENTRY_SIZE * static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        archive.append(keys[i].c_str(), ARCHIVE_KEY_LENGTH + 1);
+        put_le(&archive, contents[i].empty() ? static_cast<uint32_t>(end) : offset, 4);
+        offset += static_cast<uint32_t>(contents[i].size());
+    }
+    for (const std::string& c : contents) archive += c;
+    if (!write_file_safely(out_path, archive.data(), archive.size()))
         return kit_fail("cannot write %s", out_path);
     return 0;
 }

@@ -1,0 +1,56 @@
+#include "tests/support/run_kit.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+}  // namespace
+
+KitRun run_kit(std::initializer_list<std::string> args) {
+    std::string kit = std::string(NOVARI_BINARY_DIR) + "/tools/novari-kit";
+    std::string prefix = std::string(NOVARI_BINARY_DIR) + "/test-prefix";
+    char out_path[] = "/tmp/novari-kit-out-XXXXXX";
+    char err_path[] = "/tmp/novari-kit-err-XXXXXX";
+    int out_fd = mkstemp(out_path), err_fd = mkstemp(err_path);
+    std::vector<std::string> words = {kit, "--prefix", prefix};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out_fd, 1);
+    posix_spawn_file_actions_adddup2(&actions, err_fd, 2);
+    pid_t pid;
+    KitRun run{-1, {}, {}};
+    if (posix_spawn(&pid, kit.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
+        int status;
+        waitpid(pid, &status, 0);
+        run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    close(out_fd);
+    close(err_fd);
+    run.out = slurp(out_path);
+    run.err = slurp(err_path);
+    unlink(out_path);
+    unlink(err_path);
+    return run;
+}

@@ -1,0 +1,14 @@
+// Runs the novari-kit built beside the tests, for tests of its subcommands.
+#pragma once
+
+#include <string>
+
+struct KitRun {
+    int exit_code;
+    std::string out;  // standard output
+    std::string err;  // standard error
+};
+
+// Arguments are passed as they are (no shell); the prefix is kept inside
+// the build tree so that no test touches the user's own directories.
+KitRun run_kit(std::initializer_list<std::string> args);

@@ -1,0 +1,53 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/support/run_kit.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+TEST(KitIni, AnswersAsTheProfileFunctions) {
+    TempDir dir;
+    std::string ini = dir.path("RIVOVORO.INI");
+    dir.write("RIVOVORO.INI", "[NOVARIKETO]\r\nWinShow = 2 \r\nFont=\"IPA\"\r\nNeg=-1\r\n[Other]\r\nA=1");
+    struct Case {
+        std::initializer_list<std::string> args;
+        const char* out;
+    } cases[] = {
+        {{"ini", "get", ini, "novariketo", "winshow"}, "2\n"},
+        {{"ini", "get", ini, "NOVARIKETO", "Font"}, "IPA\n"},
+        {{"ini", "get", ini, "NOVARIKETO", "Missing"}, "\n"},
+        {{"ini", "get", ini, "NOVARIKETO", "Missing", "(null)  "}, "(null)\n"},
+        {{"ini", "getint", ini, "NOVARIKETO", "WinShow", "0"}, "2\n"},
+        {{"ini", "getint", ini, "NOVARIKETO", "Neg", "0"}, "-1\n"},
+        {{"ini", "getint", ini, "NOVARIKETO", "Font", "7"}, "0\n"},
+        {{"ini", "getint", ini, "NOVARIKETO", "Missing", "7"}, "7\n"},
+    };
+    for (const Case& c : cases) {
+        KitRun run = run_kit(c.args);
+        EXPECT_EQ(run.exit_code, 0) << run.err;
+        EXPECT_EQ(run.out, c.out);
+    }
+}
+
+TEST(KitIni, WritesAsTheProfileFunctions) {
+    TempDir dir;
+    std::string ini = dir.path("a.ini");
+    EXPECT_EQ(run_kit({"ini", "set", ini, "NOVARIKETO", "Installed", "1"}).exit_code, 0);
+    EXPECT_EQ(run_kit({"ini", "set", ini, "NOVARIKETO", "SaveDir", "C:\\Novari"}).exit_code, 0);
+    EXPECT_EQ(run_kit({"ini", "set", ini, "Port", "Scale", "2"}).exit_code, 0);
+    EXPECT_EQ(dir.read("a.ini"),
+              "[NOVARIKETO]\r\nInstalled=1\r\nSaveDir=C:\\Novari\r\n[Port]\r\nScale=2\r\n");
+    EXPECT_EQ(run_kit({"ini", "delete-key", ini, "novariketo", "installed"}).exit_code, 0);
+    EXPECT_EQ(run_kit({"ini", "delete-section", ini, "PORT"}).exit_code, 0);
+    EXPECT_EQ(dir.read("a.ini"), "[NOVARIKETO]\r\nSaveDir=C:\\Novari\r\n");
+
+    KitRun bad = run_kit({"ini", "set", dir.path("no/dir.ini"), "S", "K", "V"});
+    EXPECT_EQ(bad.exit_code, 1);
+    EXPECT_NE(bad.err.find("cannot write"), std::string::npos);
+    EXPECT_EQ(run_kit({"ini", "getint", ini, "S", "K", "seven"}).exit_code, 1);
+    EXPECT_EQ(run_kit({"ini", "get", ini}).exit_code, 1);
+}
+
+}  // namespace

@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/support/run_kit.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+TEST(KitPak, BuildListExtractRoundTrip) {
+    TempDir dir;
+    const std::pair<std::string, std::string> files[] = {
+        {"title.edo", "TITLE picture"}, {"bank00.itw", ""}, {"opening1.dat", std::string("\0\1\2", 3)},
+        {"start", "no extension"},
+    };
+    std::vector<std::string> paths;
+    for (auto& [name, content] : files) {
+        dir.write("in/" + name, content);
+        paths.push_back(dir.path("in/" + name));
+    }
+    std::string pak = dir.path("EDOFILE.PAK");
+    KitRun build = run_kit({"pak", "build", pak, paths[0], paths[1], paths[2], paths[3]});
+    ASSERT_EQ(build.exit_code, 0) << build.err;
+
+    KitRun list = run_kit({"pak", "list", pak});
+    EXPECT_EQ(list.exit_code, 0);
+    EXPECT_EQ(list.out,
+              "\"TITLE   EDO\" 66\n\"BANK00  ITW\" 94\n\"OPENING1DAT\" 79\n\"START      \" 82\n");
+
+    for (auto& [name, content] : files) {
+        std::string out = dir.path("out-" + name);
+        // Looked up as the game does: any case, any directory.
+        KitRun extract = run_kit({"pak", "extract", pak, "Some\\Dir\\" + name, out});
+        EXPECT_EQ(extract.exit_code, 0) << name << extract.err;
+        EXPECT_EQ(dir.read("out-" + name), content) << name;
+    }
+}
+
+TEST(KitPak, ErrorsAreOneLineAndExitOne) {
+    TempDir dir;
+    dir.write("a.edo", "a");
+    dir.write("sub/A.EDO", "b");
+    dir.write("bad.pak", std::string("\x05\x00", 2) + "WAKU    EDO" + std::string("\0\xff\xff\0\0", 5));
+    struct Case {
+        std::initializer_list<std::string> args;
+        const char* message;
+    } cases[] = {
+        {{"pak", "extract", dir.path("bad.pak"), "other.edo", dir.path("o")}, "no entry"},
+        {{"pak", "extract", dir.path("bad.pak"), "waku.edo", dir.path("o")}, "past the end"},
+        {{"pak", "list", dir.path("missing.pak")}, "cannot read"},
+        {{"pak", "build", dir.path("x.pak"), dir.path("a.edo"), dir.path("sub/A.EDO")}, "share the key"},
+        {{"pak", "build", dir.path("x.pak"), dir.path("none.edo")}, "cannot read"},
+        {{"pak", "frobnicate"}, "usage"},
+    };
+    for (const Case& c : cases) {
+        KitRun run = run_kit(c.args);
+        EXPECT_EQ(run.exit_code, 1) << c.message;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+    }
+    EXPECT_FALSE(dir.exists("x.pak"));
+    EXPECT_FALSE(dir.exists("o"));
+    // A count larger than the file holds lists what is there.
+    KitRun list = run_kit({"pak", "list", dir.path("bad.pak")});
+    EXPECT_EQ(list.out, "\"WAKU    EDO\" 65535\n");
+}
+
+}  // namespace
