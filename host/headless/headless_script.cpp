@@ -202,7 +202,7 @@ void post_key(int vk, bool down) {
     if (!down) lparam |= 1u << 31;
     script.keys[vk] = down;
     host_post_message(SCRIPT_WINDOW, message, static_cast<uintptr_t>(vk),
-                      static_cast<intptr_t>(static_cast<int32_t>(lparam)));
+                      static_cast<intptr_t>(lparam));
 }
 
 void post_button(int button, bool down) {

@@ -33,7 +33,7 @@ intptr_t key_lparam(const SDL_KeyboardEvent& key) {
     if (key.keysym.mod & KMOD_ALT) lparam |= 1u << 29;
     if (key.repeat || key.state == SDL_RELEASED) lparam |= 1u << 30;
     if (key.state == SDL_RELEASED) lparam |= 1u << 31;
-    return static_cast<intptr_t>(static_cast<int32_t>(lparam));
+    return static_cast<intptr_t>(lparam);
 }
 
 bool translate_key(const SDL_KeyboardEvent& key, HostWindow window) {

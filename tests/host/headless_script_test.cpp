@@ -1,0 +1,182 @@
+// The headless script and the virtual clock, seen through the host seam alone.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "host/headless/headless.h"
+#include "host/host.h"
+
+namespace {
+
+std::vector<std::string> got;
+int ticks = 0;
+
+void tick() { ++ticks; }
+
+std::string describe(const HostMessage& m) {
+    char text[96];
+    std::snprintf(text, sizeof text, "%llu %x %lx %lx",
+                  static_cast<unsigned long long>(headless_now_ms()), m.message,
+                  static_cast<unsigned long>(m.wparam), static_cast<unsigned long>(m.lparam));
+    return text;
+}
+
+class ScriptTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        headless_reset();
+        got.clear();
+        ticks = 0;
+    }
+    // Idles like a game loop until the clock reaches the time, noting messages.
+    static void run_until(uint64_t ms, bool awaiting = false) {
+        while (headless_now_ms() < ms) {
+            HostMessage m;
+            while (host_peek_message(&m, true)) got.push_back(describe(m));
+            if (awaiting) host_awaiting_input();
+            host_idle();
+        }
+        HostMessage m;
+        while (host_peek_message(&m, true)) got.push_back(describe(m));
+    }
+};
+
+TEST_F(ScriptTest, BadLinesAreRefusedWithTheirLineNumber) {
+    struct Case {
+        const char* text;
+        const char* error;
+    } cases[] = {
+        {"wait 1\nfly away", "s:2: unknown command 'fly'"},
+        {"# a comment\n\npress Hyper", "s:3: unknown key 'Hyper'"},
+        {"wait", "s:1: unknown command 'wait'"},
+        {"wait -1", "s:1: wait: bad tick count"},
+        {"wait 12x", "s:1: wait: bad tick count"},
+        {"move 640 0", "s:1: move: the position must lie in the picture (0..639, 0..399)"},
+        {"click left 0 400", "s:1: click: the position must lie in the picture (0..639, 0..399)"},
+        {"click both 1 1", "s:1: click: the button must be left, right or middle"},
+        {"answer maybe", "s:1: answer: give ok, cancel, yes or no"},
+        {"idle now", "s:1: unknown command 'idle'"},
+        {"press A B C D E F", "s:1: too many words"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(headless_set_script(c.text, "s")) << c.text;
+        EXPECT_STREQ(headless_script_error(), c.error);
+    }
+    EXPECT_TRUE(headless_set_script("WAIT 1\r\n  press   f12 \n# end\n", "s"));
+}
+
+TEST_F(ScriptTest, AMissingFileIsAnError) {
+    EXPECT_FALSE(headless_load_script("/nonexistent/script.txt"));
+    EXPECT_NE(std::string(headless_script_error()).find("/nonexistent/script.txt"),
+              std::string::npos);
+}
+
+TEST_F(ScriptTest, KeysAndThePointerBecomeMessagesAtTheirTimes) {
+    ASSERT_TRUE(host_timer_start(20, tick));
+    ASSERT_TRUE(headless_set_script(
+        "press Shift\nwait 2\npress numpad7\nrelease shift\nmove 10 20\nclick right 5 6",
+        "s"));
+    run_until(200);
+    EXPECT_EQ(host_key_state(VK_SHIFT), 0);
+    std::vector<std::string> expected = {
+        "0 100 10 1",                 // Shift down
+        "40 100 67 1",                // numpad 7
+        "40 101 10 c0000001",         // Shift up
+        "40 200 0 14000a",            // the pointer at (10, 20)
+        "40 200 0 60005",             // moved for the click
+        "40 204 2 60005",             // right down, held two ticks
+        "80 205 0 60005",             // right up
+    };
+    EXPECT_EQ(got, expected);
+    EXPECT_EQ(ticks, 10);
+    EXPECT_TRUE(headless_script_done());
+}
+
+TEST_F(ScriptTest, AHeldKeyShowsInTheKeyStateAndAltMakesSystemKeys) {
+    ASSERT_TRUE(headless_set_script("press Alt\npress F\nwait 1", "s"));
+    run_until(1);
+    EXPECT_LT(host_key_state(VK_MENU), 0);
+    EXPECT_LT(host_key_state('F'), 0);
+    EXPECT_EQ(host_key_state('G'), 0);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[1], "0 104 46 20000001");
+}
+
+TEST_F(ScriptTest, IdleGoesOnOnceTheGameWaitsForThePlayer) {
+    ASSERT_TRUE(host_timer_start(20, tick));
+    ASSERT_TRUE(headless_set_script("idle\npress Enter\nwait 100", "s"));
+    run_until(100);  // the game only ticks: idle holds
+    EXPECT_TRUE(got.empty());
+    run_until(101, true);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].substr(got[0].find(' ')), " 100 d 1");
+}
+
+TEST_F(ScriptTest, AnswersGoToTheNextMessageBox) {
+    ASSERT_TRUE(headless_set_script("answer no\nanswer cancel\nwait 1", "s"));
+    host_idle();
+    EXPECT_EQ(host_message_box(HOST_NO_WINDOW, "q", "t", MB_YESNO), IDNO);
+    EXPECT_EQ(host_message_box(HOST_NO_WINDOW, "q", "t", MB_OKCANCEL), IDCANCEL);
+}
+
+TEST_F(ScriptTest, EndPostsTheQuitMessage) {
+    ASSERT_TRUE(host_timer_start(20, tick));
+    ASSERT_TRUE(headless_set_script("wait 1\nend\npress A", "s"));
+    run_until(40, true);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0], "20 12 0 0");
+    EXPECT_TRUE(headless_script_done());
+}
+
+TEST_F(ScriptTest, TheWindowTimerComesThroughTheQueue) {
+    EXPECT_EQ(host_set_window_timer(1, 18, nullptr), 0u);  // refused without a procedure
+    HostTimerProc proc = [](HostWindow, uint32_t, uintptr_t, uint32_t) {};
+    uint32_t id = host_set_window_timer(1, 18, proc);
+    ASSERT_NE(id, 0u);
+    ASSERT_TRUE(headless_set_script("wait 3", "s"));
+    run_until(54);
+    ASSERT_EQ(got.size(), 3u);
+    EXPECT_EQ(got[2].substr(0, 9), "54 113 1 ");
+    host_kill_window_timer(id);
+    EXPECT_FALSE(headless_window_timer_running());
+}
+
+TEST_F(ScriptTest, RunsThatCannotGoOnEndWithStatusThree) {
+    struct Case {
+        const char* script;
+        bool timer, awaiting;
+        const char* message;
+    } cases[] = {
+        {"wait 2", true, true, "waits for input and the script has nothing left"},
+        {"", false, false, "waits and no timer or script step is due"},
+        {"wait 1", true, false, "ran 50 ticks past the end of the script"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EXIT(
+            {
+                headless_set_tick_budget(50);
+                if (c.timer) host_timer_start(20, tick);
+                headless_set_script(c.script, "s");
+                run_until(UINT64_MAX, c.awaiting);
+            },
+            ::testing::ExitedWithCode(3), c.message);
+    }
+}
+
+void stop_here(const char* why) {
+    std::fprintf(stderr, "handler: %s\n", why);
+    std::exit(4);
+}
+
+TEST_F(ScriptTest, TheStuckHandlerEndsTheRunItsOwnWay) {
+    EXPECT_EXIT(
+        {
+            headless_on_stuck(stop_here);
+            host_idle();
+        },
+        ::testing::ExitedWithCode(4), "handler: the game waits and no timer");
+}
+
+}  // namespace
