@@ -34,7 +34,7 @@ struct Command {
     std::string path;
 };
 
-// The in-memory window shows the picture one to one.
+// The in-memory window (the program has one).
 constexpr HostWindow SCRIPT_WINDOW = 1;
 constexpr int CLICK_HOLD_TICKS = 2;
 constexpr uint32_t DEFAULT_TICK_BUDGET = 30000;  // ten minutes of 20 ms ticks
@@ -185,12 +185,27 @@ bool parse_line(char* text, int line, std::vector<Command>* out) {
     return true;
 }
 
-intptr_t point_lparam(int x, int y) {
-    return static_cast<intptr_t>((static_cast<uint32_t>(y & 0xFFFF) << 16) | (x & 0xFFFF));
+// The first client pixel of a picture position, where the window last
+// painted the picture (before any paint: the client area, scaled).
+void picture_to_client(int x, int y, int* cx, int* cy) {
+    HostRect rect{0, 0, 0, 0};
+    HeadlessFrame frame{};
+    if (headless_frame(&frame)) {
+        rect = frame.picture_rect;
+    } else {
+        host_client_size(SCRIPT_WINDOW, &rect.right, &rect.bottom);
+    }
+    int width = rect.right - rect.left > 0 ? rect.right - rect.left : 640;
+    int height = rect.bottom - rect.top > 0 ? rect.bottom - rect.top : 400;
+    *cx = rect.left + (x * width + 639) / 640;
+    *cy = rect.top + (y * height + 399) / 400;
 }
 
 void post_mouse(uint32_t message) {
-    host_post_message(SCRIPT_WINDOW, message, script.buttons, point_lparam(script.x, script.y));
+    int cx = 0, cy = 0;
+    picture_to_client(script.x, script.y, &cx, &cy);
+    auto lparam = (static_cast<uint32_t>(cy & 0xFFFF) << 16) | static_cast<uint32_t>(cx & 0xFFFF);
+    host_post_message(SCRIPT_WINDOW, message, script.buttons, static_cast<intptr_t>(lparam));
 }
 
 void post_key(int vk, bool down) {
@@ -222,10 +237,11 @@ void post_button(int button, bool down) {
     post_mouse(message);
 }
 
-// Saving needs the in-memory window's capture, which is not in this backend yet.
 bool save_picture(const Command& c) {
-    std::fprintf(stderr, "novari: %s:%d: save %s: the headless window cannot capture pictures yet\n",
-                 script.name.c_str(), c.line, c.path.c_str());
+    std::string error;
+    if (headless_capture_png(c.path.c_str(), &error)) return true;
+    std::fprintf(stderr, "novari: %s:%d: save %s: %s\n", script.name.c_str(), c.line,
+                 c.path.c_str(), error.c_str());
     return false;
 }
 

@@ -137,7 +137,6 @@ TEST_F(TimerTest, ChangesDuringATickTakeEffectFromTheNextTick) {
     EXPECT_EQ(calls, (std::vector<std::string>{"a", "task"}));
 }
 
-int depth_seen = 0;
 bool nested_once = false;
 
 void nest_a_tick() {
