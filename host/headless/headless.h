@@ -52,3 +52,11 @@ bool headless_script_done();
 void headless_on_stuck(void (*handler)(const char* why));
 // How many ticks past the end of its script a run may go (default 30000).
 void headless_set_tick_budget(uint32_t ticks);
+
+// The simulated MIDI device: each tune lasts as long as its file says, on the
+// virtual clock, and its end is one of the moments the clock jumps to. Every
+// command is logged as "midi <command> ...".
+enum class HeadlessMidiCommand { open, seek, play, stop, close };
+// The next count commands of that kind fail with the error value (count -1:
+// every one from now on), as a real device might.
+void headless_midi_fail(HeadlessMidiCommand command, uint32_t error, int count);

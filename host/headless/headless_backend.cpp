@@ -35,6 +35,7 @@ void headless_reset() {
     event_log_clear();
     clock_reset();
     script_reset();
+    midi_reset();
 }
 
 void headless_answer(int answer) { state().answers.push_back(answer); }

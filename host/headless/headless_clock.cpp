@@ -47,8 +47,10 @@ uint64_t earliest(uint64_t a, uint64_t b) { return a < b ? a : b; }
 // Moves time to the next event and lets it happen.
 void advance(uint64_t script_due) {
     uint64_t next = earliest(earliest(clock.periodic.due, clock.window.due), script_due);
+    next = earliest(next, midi_end_due_ms());
     if (next == HEADLESS_NEVER) headless_stuck("the game waits and no timer or script step is due");
     if (next > clock.now) clock.now = next;
+    midi_clock_moved();
     if (clock.window.due <= clock.now) {
         host_post_message(HOST_NO_WINDOW, WM_TIMER, clock.window_event,
                           reinterpret_cast<intptr_t>(clock.window_proc));

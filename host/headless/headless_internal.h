@@ -25,3 +25,10 @@ void script_reset();
 // Ends a run that waits for what can never come: the handler of
 // headless_on_stuck, else a message on stderr and exit status 3.
 [[noreturn]] void headless_stuck(const char* why);
+
+// The simulated MIDI device: when the tune playing ends (HEADLESS_NEVER when
+// none plays); the clock has moved (a tune whose end has come posts its
+// notification); back to nothing open.
+uint64_t midi_end_due_ms();
+void midi_clock_moved();
+void midi_reset();
