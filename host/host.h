@@ -448,6 +448,50 @@ void host_awaiting_input();
 // MIDI sequencer device
 // ---------------------------------------------------------------------------
 
+// The sequencer device that plays one Standard MIDI File (format 0 or 1) at a
+// time. Every command gives 0 on success or an error value. The value 2 means
+// the device cannot work at all (no synthesiser); the callers then give up
+// music for the rest of the run. Every other failure (no such file, not a MIDI
+// file, no such device) has a value of its own above 256.
+constexpr uint32_t HOST_MIDI_OK = 0;
+constexpr uint32_t HOST_MIDI_ERROR_UNUSABLE = 2;
+constexpr uint32_t HOST_MIDI_ERROR_INVALID_DEVICE = 257;
+constexpr uint32_t HOST_MIDI_ERROR_FILE_NOT_FOUND = 275;
+constexpr uint32_t HOST_MIDI_ERROR_INVALID_FILE = 296;
+
+// The wParam of MM_MCINOTIFY; its lParam holds the device id in the low word.
+constexpr uintptr_t HOST_MIDI_NOTIFY_SUCCESSFUL = 0x01;  // the tune reached its end
+constexpr uintptr_t HOST_MIDI_NOTIFY_SUPERSEDED = 0x02;  // a new play replaced the pending one
+constexpr uintptr_t HOST_MIDI_NOTIFY_ABORTED = 0x04;     // stop, seek or close cut the play short
+
+// Opens the MIDI file at a Windows path (through the file-system view) and
+// gives the device id (1..65535) in *device. One device is open at a time: a
+// new open closes the old one, should its close have failed.
+uint32_t host_midi_open(const char* path, uint32_t* device);
+// The same for a MIDI file already in memory (the tools); the data is copied.
+uint32_t host_midi_open_memory(const void* data, size_t size, uint32_t* device);
+// Stops playing and sets the position to the start of the tune.
+uint32_t host_midi_seek_start(uint32_t device);
+// Plays from the position to the end of the tune; the end posts MM_MCINOTIFY
+// (HOST_MIDI_NOTIFY_SUCCESSFUL) to notify_window.
+uint32_t host_midi_play(uint32_t device, HostWindow notify_window);
+// Stops playing; the position stays where the music was.
+uint32_t host_midi_stop(uint32_t device);
+uint32_t host_midi_close(uint32_t device);
+// The tune's length in milliseconds, its trailing silence included; 0 for no
+// such device.
+uint64_t host_midi_length_ms(uint32_t device);
+
+// Renders a whole MIDI file in memory as fast as it goes, into 44100 Hz
+// 16-bit stereo frames handed to sink in pieces (interleaved left, right),
+// exactly as long as the tune; a sink that gives false ends the rendering
+// (and the call gives false). False, with a one-line reason in *error, when
+// the data is not MIDI or no synthesiser or soundfont can be loaded.
+constexpr int HOST_MIDI_RENDER_RATE = 44100;
+using HostMidiSink = bool (*)(const int16_t* frames, size_t count, void* user);
+bool host_midi_render(const void* data, size_t size, HostMidiSink sink, void* user,
+                      const char** error);
+
 // ---------------------------------------------------------------------------
 // Dialogs, help, documents and processes
 // ---------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 int kit_cpx(int argc, char** argv);
 int kit_hgo(int argc, char** argv);
 int kit_ini(int argc, char** argv);
+int kit_midi(int argc, char** argv);
 int kit_pak(int argc, char** argv);
 
 namespace {
@@ -28,6 +29,7 @@ const KitCommand kit_commands[] = {
      "ini get FILE SECTION KEY [DEFAULT] | ini getint FILE SECTION KEY DEFAULT | "
      "ini set FILE SECTION KEY VALUE | ini delete-key FILE SECTION KEY | "
      "ini delete-section FILE SECTION"},
+    {"midi", kit_midi, "midi play FILE [--wav OUT]"},
     {"pak", kit_pak, "pak build OUT FILE... | pak list PAK | pak extract PAK NAME OUT"},
     {nullptr, nullptr, nullptr},
 };

@@ -1,0 +1,42 @@
+// The General MIDI synthesiser (FluidSynth with a soundfont) and the
+// sequencer that feeds it the events of a MidiFile, frame by frame. Used by
+// the SDL audio thread and by the offline renderer; one synthesiser per user.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "host/common/midi_file.h"
+
+struct MidiSynth;
+
+// The soundfont used when the settings name none: the system's General MIDI
+// soundfont. Gives null when none is installed.
+const char* midi_default_soundfont();
+
+// Loads the soundfont (the default one when soundfont is null or empty) into
+// a new synthesiser at the sample rate. Null, with a reason in *error, when
+// FluidSynth or the soundfont cannot be loaded.
+MidiSynth* midi_synth_create(const char* soundfont, int sample_rate, const char** error);
+void midi_synth_destroy(MidiSynth* synth);
+// Cuts every sounding note at once (stop).
+void midi_synth_silence(MidiSynth* synth);
+// Back to the power-on state: notes cut, programs and controllers reset.
+void midi_synth_reset(MidiSynth* synth);
+// Renders interleaved 16-bit stereo frames without feeding any event.
+void midi_synth_render(MidiSynth* synth, int16_t* out, size_t frames);
+
+// A position in a tune, counted in frames of the synthesiser's rate.
+struct MidiSequencer {
+    const MidiFile* file = nullptr;
+    int rate = 44100;
+    size_t next = 0;     // the first event not yet sent
+    uint64_t frame = 0;  // frames played
+};
+
+uint64_t midi_sequencer_end_frame(const MidiSequencer& seq);
+// Back to the start of the tune.
+void midi_sequencer_rewind(MidiSequencer* seq);
+// Sends the events that are due and renders up to frames frames, stopping at
+// the end of the tune; gives the number rendered. The caller fills the rest.
+size_t midi_sequencer_render(MidiSequencer* seq, MidiSynth* synth, int16_t* out, size_t frames);

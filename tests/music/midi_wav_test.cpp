@@ -1,0 +1,64 @@
+#include "tools/lib/midi_wav.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tests/support/midi_builder.h"
+
+namespace {
+
+std::string temp_path(const char* name) {
+    return std::string(NOVARI_BINARY_DIR) + "/" + name;
+}
+
+std::vector<uint8_t> read_all(const std::string& path) {
+    std::vector<uint8_t> out;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return out;
+    int c;
+    while ((c = std::fgetc(f)) != EOF) out.push_back(static_cast<uint8_t>(c));
+    std::fclose(f);
+    return out;
+}
+
+uint32_t le32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24; }
+
+TEST(MidiWav, RendersTheTunesLengthWithSound) {
+    Bytes tune = midi_test_tune(1500);  // a chord for 0.75 s, then silence to 1.5 s
+    std::string out = temp_path("midi_wav_test.wav");
+    uint64_t frames = 0;
+    const char* error = "";
+    ASSERT_TRUE(render_midi_wav(tune.data(), tune.size(), out.c_str(), &frames, &error)) << error;
+    EXPECT_EQ(frames, 1500u * 44100 / 1000);
+
+    std::vector<uint8_t> wav = read_all(out);
+    ASSERT_EQ(wav.size(), 44 + frames * 4);
+    EXPECT_EQ(std::string(wav.begin(), wav.begin() + 4), "RIFF");
+    EXPECT_EQ(std::string(wav.begin() + 8, wav.begin() + 16), "WAVEfmt ");
+    EXPECT_EQ(le32(&wav[24]), 44100u);
+    EXPECT_EQ(wav[22], 2);   // stereo
+    EXPECT_EQ(wav[34], 16);  // 16-bit
+    EXPECT_EQ(le32(&wav[40]), frames * 4);
+    int peak = 0;
+    for (size_t i = 44; i + 1 < wav.size() / 2; i += 2) {
+        int sample = static_cast<int16_t>(wav[i] | wav[i + 1] << 8);
+        peak = std::max(peak, std::abs(sample));
+    }
+    EXPECT_GT(peak, 1000);  // the chord is heard
+    std::remove(out.c_str());
+}
+
+TEST(MidiWav, DataThatIsNotMidiLeavesNoFile) {
+    std::string out = temp_path("midi_wav_bad.wav");
+    const char text[] = "not a tune";
+    uint64_t frames = 0;
+    const char* error = "";
+    EXPECT_FALSE(render_midi_wav(text, sizeof text, out.c_str(), &frames, &error));
+    EXPECT_STRNE(error, "");
+    EXPECT_FALSE(std::fopen(out.c_str(), "rb"));
+}
+
+}  // namespace

@@ -1,0 +1,44 @@
+// novari-kit midi: plays a tune through the game's music device, or renders
+// it into a WAV file.
+#include <cstdlib>
+#include <cstring>
+
+#include "tools/kit.h"
+#include "tools/lib/midi_wav.h"
+
+namespace {
+
+int render_wav(const char* in, const char* out) {
+    unsigned char* data = nullptr;
+    size_t size = 0;
+    if (!kit_read_file(in, &data, &size)) return kit_fail("cannot read '%s'", in);
+    std::fprintf(stderr, "rendering %s to %s\n", in, out);
+    uint64_t frames = 0;
+    const char* error = "";
+    bool ok = render_midi_wav(data, size, out, &frames, &error);
+    std::free(data);
+    if (!ok) return kit_fail("%s: %s", in, error);
+    uint64_t ms = frames * 1000 / 44100;
+    std::printf("%s: %llu frames, %llu:%02llu.%03llu\n", out, static_cast<unsigned long long>(frames),
+                static_cast<unsigned long long>(ms / 60000),
+                static_cast<unsigned long long>(ms / 1000 % 60),
+                static_cast<unsigned long long>(ms % 1000));
+    return 0;
+}
+
+}  // namespace
+
+int kit_midi(int argc, char** argv) {
+    if (argc < 3 || std::strcmp(argv[1], "play") != 0) return kit_fail("usage: midi play FILE [--wav OUT]");
+    const char* file = argv[2];
+    const char* wav = nullptr;
+    for (int i = 3; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--wav") == 0 && i + 1 < argc) {
+            wav = argv[++i];
+        } else {
+            return kit_fail("midi play: unknown argument '%s'", argv[i]);
+        }
+    }
+    if (wav) return render_wav(file, wav);
+    return kit_fail("midi play: real-time play is not built yet; use --wav OUT");
+}
