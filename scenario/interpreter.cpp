@@ -150,6 +150,10 @@ void log_pending(const InstructionInfo& info, const InstructionOperands& o) {
 }
 
 void execute_one() {
+    if (interpreter.step_budget != 0 && --interpreter.step_budget == 0) {
+        scenario_fault(STEP_BUDGET_USED_UP);
+        return;
+    }
     uint8_t opcode = read_byte();
     if (interpreter.faulted) return;
     int sub = NO_SUB_OPCODE;

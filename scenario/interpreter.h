@@ -52,6 +52,10 @@ struct InterpreterState {
     // level then returns and nothing more runs until the next game starts.
     bool faulted;
     const char* fault_reason;  // ASCII, for tools and logs
+    // Instructions left before the scenario is stopped; 0 = no limit. The
+    // game runs without one; the headless runner and the fuzz targets set
+    // one so that a scenario looping without ever waiting cannot hang them.
+    uint64_t step_budget;
 };
 
 extern InterpreterState interpreter;
@@ -87,6 +91,7 @@ void leave_depth();
 // Stops the scenario because it broke a limit: an error box naming the file,
 // the code offset and the reason (ASCII), once; then every level unwinds.
 void scenario_fault(const char* reason);
+inline constexpr char STEP_BUDGET_USED_UP[] = "instruction budget used up";
 // True when the interpreter should stop this level now.
 inline bool level_must_end() {
     const InterpreterState& s = interpreter;

@@ -53,8 +53,14 @@ int hgo_disasm(int argc, char** argv) {
     return 0;
 }
 
-// The scenario waits for input and the script has nothing left.
-void report_stuck(const char* why) {
+// A scenario that computes this long without ever waiting is taken to loop.
+constexpr uint64_t DEFAULT_STEP_BUDGET = 200'000'000;
+constexpr const char* RUN_USAGE =
+    "usage: hgo run NAME [--data DIR] [--script FILE] [--dump-globals] [--log FILE] [--max-steps N]";
+
+// The scenario waits for input and the script has nothing left (or it loops
+// without waiting): say where, and end with status 3.
+[[noreturn]] void report_stuck(const char* why) {
     std::fprintf(stdout, "hgo run: stuck in %s at %04X (depth %d): %s\n", scenario.current_scenario,
                  interpreter.pc & 0xFFFFu, interpreter.depth, why);
     std::fflush(stdout);
@@ -76,13 +82,23 @@ int hgo_run(int argc, char** argv) {
     const char* name = nullptr;
     const char* data_dir = nullptr;
     bool dump = false;
+    uint64_t budget = DEFAULT_STEP_BUDGET;
     for (int i = 2; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--data") && i + 1 < argc) data_dir = argv[++i];
-        else if (!std::strcmp(argv[i], "--dump-globals")) dump = true;
-        else if (argv[i][0] == '-' || name) return kit_fail("usage: hgo run NAME [--data DIR] [--script FILE] [--dump-globals] [--log FILE]");
-        else name = argv[i];
+        if (!std::strcmp(argv[i], "--data") && i + 1 < argc) {
+            data_dir = argv[++i];
+        } else if (!std::strcmp(argv[i], "--dump-globals")) {
+            dump = true;
+        } else if (!std::strcmp(argv[i], "--max-steps") && i + 1 < argc) {
+            char* end = nullptr;
+            budget = std::strtoull(argv[++i], &end, 10);
+            if (*end || budget == 0) return kit_fail("--max-steps needs a positive number");
+        } else if (argv[i][0] == '-' || name) {
+            return kit_fail("%s", RUN_USAGE);
+        } else {
+            name = argv[i];
+        }
     }
-    if (!name) return kit_fail("usage: hgo run NAME [--data DIR] [--script FILE] [--dump-globals] [--log FILE]");
+    if (!name) return kit_fail("%s", RUN_USAGE);
     if (data_dir) {
         char real[4096];
         if (!realpath(data_dir, real)) return kit_fail("no directory %s", data_dir);
@@ -90,7 +106,14 @@ int hgo_run(int argc, char** argv) {
     }
     headless_on_stuck(report_stuck);
     if (host_file_exists("EDOFILE.PAK")) load_archive_directory("EDOFILE.PAK");
+    interpreter.step_budget = budget;
     start_scenario(name);
+    if (interpreter.fault_reason == STEP_BUDGET_USED_UP) {
+        char why[96];
+        std::snprintf(why, sizeof why, "%llu instructions ran without waiting for anything",
+                      static_cast<unsigned long long>(budget));
+        report_stuck(why);
+    }
     if (dump) dump_globals();
     if (interpreter.faulted) {
         kit_fail("%s: scenario stopped: %s", scenario.current_scenario, interpreter.fault_reason);
@@ -117,6 +140,5 @@ int kit_hgo(int argc, char** argv) {
         for (const HgoCommand* c = hgo_commands; c->name; ++c)
             if (!std::strcmp(c->name, argv[1])) return c->run(argc, argv);
     }
-    return kit_fail("usage: hgo disasm IN | hgo run NAME [--data DIR] [--script FILE] "
-                    "[--dump-globals] [--log FILE]");
+    return kit_fail("usage: hgo disasm IN | %s", RUN_USAGE + 7);
 }

@@ -24,7 +24,8 @@ struct KitCommand {
 const KitCommand kit_commands[] = {
     {"cpx", kit_cpx, "cpx decode IN OUT | cpx encode IN OUT [--short] [--stored]"},
     {"hgo", kit_hgo,
-     "hgo disasm IN | hgo run NAME [--data DIR] [--script FILE] [--dump-globals] [--log FILE]"},
+     "hgo disasm IN | hgo run NAME [--data DIR] [--script FILE] [--dump-globals] [--log FILE] "
+     "[--max-steps N]"},
     {"ini", kit_ini,
      "ini get FILE SECTION KEY [DEFAULT] | ini getint FILE SECTION KEY DEFAULT | "
      "ini set FILE SECTION KEY VALUE | ini delete-key FILE SECTION KEY | "

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "resources/block_codec.h"
+#include "resources/resource.h"
 #include "saves/save_record.h"
 #include "scenario/interpreter.h"
 #include "scenario/loader.h"
@@ -44,6 +45,40 @@ TEST_F(LoaderTest, PlainAndCompressedFilesLoadTheSameBytesAndStartAtMain) {
         EXPECT_EQ(get_variable("@WRONG", 0), 0);
         release_scenario_buffer();
     }
+}
+
+// EDOFILE.PAK: a u16 count, 16-byte entries of 8.3 key and u32 offset, then
+// the files one after another.
+std::vector<uint8_t> archive(const std::vector<std::pair<std::string, std::vector<uint8_t>>>& files) {
+    std::vector<uint8_t> out = {static_cast<uint8_t>(files.size()), 0};
+    uint32_t offset = static_cast<uint32_t>(2 + ARCHIVE_ENTRY_SIZE * files.size());
+    for (const auto& [name, bytes] : files) {
+        char key[ARCHIVE_KEY_LENGTH + 1];
+        archive_key(name.c_str(), key);
+        out.insert(out.end(), key, key + sizeof key);
+        for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(offset >> (8 * i)));
+        offset += static_cast<uint32_t>(bytes.size());
+    }
+    for (const auto& file : files) out.insert(out.end(), file.second.begin(), file.second.end());
+    return out;
+}
+
+TEST_F(LoaderTest, FilesRunFromTheArchiveInEitherForm) {
+    ScenarioBuilder second;
+    second.label_entry("MAIN").expr("@N 10 +").set("@N").end_game();
+    std::vector<uint8_t> first = ScenarioBuilder().label_entry("MAIN").expr("1").set("@N").load_file("@b:next").build();
+    // The archive's files follow one another: the loader reads on into the
+    // next file, which must not disturb the scenario.
+    put_file("EDOFILE.PAK", archive({{"START.HGO", compress_scenario(first, BLOCK_SHORT)},
+                                     {"NEXT.HGO", second.build()},
+                                     {"OTHER.HGO", compress_scenario(second.build(), BLOCK_LONG)}}));
+    load_archive_directory("EDOFILE.PAK");
+    start_scenario("@b:start.hgo");
+    EXPECT_EQ(get_variable("@N", 0), 11);
+    EXPECT_FALSE(interpreter.faulted);
+    start_scenario("@b:other.hgo");
+    EXPECT_EQ(get_variable("@N", 0), 10);
+    EXPECT_FALSE(interpreter.faulted);
 }
 
 TEST_F(LoaderTest, FindLabelSkipsEntriesWithoutTextAndMatchesExactly) {

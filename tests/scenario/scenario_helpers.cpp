@@ -2,6 +2,7 @@
 
 #include "host/common/event_log.h"
 #include "host/headless/headless.h"
+#include "resources/resource.h"
 #include "saves/save_record.h"
 #include "scenario/interpreter.h"
 #include "scenario/loader.h"
@@ -9,13 +10,17 @@
 
 ScenarioTest::ScenarioTest() {
     headless_reset();
+    reset_resources();
     clear_interpreter();
     clear_scenario_file();
     clear_message_window_state();
     current_snapshot = SaveRecord{};
 }
 
-ScenarioTest::~ScenarioTest() { clear_scenario_file(); }
+ScenarioTest::~ScenarioTest() {
+    clear_scenario_file();
+    reset_resources();
+}
 
 void ScenarioTest::put_file(const std::string& name, const std::vector<uint8_t>& bytes) const {
     dirs.dir.write("medium/" + name, std::string(bytes.begin(), bytes.end()));

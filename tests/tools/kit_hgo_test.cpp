@@ -1,0 +1,101 @@
+// novari-kit hgo, run as a user runs it.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+
+#include "tests/support/bytecode_builder.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+struct KitResult {
+    int status;
+    std::string out;
+};
+
+KitResult kit(const TempDir& dir, const std::string& args) {
+    std::string command = std::string(NOVARI_BINARY_DIR) + "/tools/novari-kit --prefix '" +
+                          dir.path("prefix") + "' " + args + " 2>&1";
+    FILE* p = popen(command.c_str(), "r");
+    std::string out;
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
+    int status = pclose(p);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+void put(const TempDir& dir, const std::string& name, const ScenarioBuilder& b) {
+    std::vector<uint8_t> bytes = b.build();
+    dir.write(name, std::string(bytes.begin(), bytes.end()));
+}
+
+TEST(KitHgo, RunDumpsTheGlobalsAScenarioComputes) {
+    TempDir dir;
+    ScenarioBuilder start;
+    start.label_entry("MAIN").expr("6 7 *").set("@A");
+    start.expr("@A 2 / ").switch_("sw_end");
+    start.case_entry(20).break_case().expr("1").set("@S");
+    start.case_entry(21).break_case().expr("2").set("@S");
+    start.default_entry().break_case().expr("3").set("@S").break_case();
+    start.mark("sw_end").expr("@S 2 =").if_("else").expr("100").set("@C").end_block();
+    start.mark("else").unless("done").expr("200").set("@C").end_block();
+    start.mark("done").goto_("SKIP").expr("1").set("@BAD");
+    start.label_entry("SKIP").expr("@A @C +").set("@G").load_file("@b:next").expr("1").set("@BAD");
+    ScenarioBuilder next;
+    next.label_entry("MAIN").expr("@G 2 -").set("@N").end_game();
+    put(dir, "medium/START.HGO", start);
+    put(dir, "medium/NEXT.HGO", next);
+    KitResult r = kit(dir, "hgo run @b:start --data '" + dir.path("medium") + "' --dump-globals --log '" +
+                               dir.path("log.txt") + "'");
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out, "@A=42\n@S=2\n@C=100\n@G=142\n@N=140\n");
+    std::string log = dir.read("log.txt");
+    EXPECT_NE(log.find("scenario: load \"@b:next.hgo\""), std::string::npos) << log;
+}
+
+TEST(KitHgo, RunEndsWithStatus3WhenTheScenarioNeverWaits) {
+    TempDir dir;
+    ScenarioBuilder loop;
+    loop.label_entry("MAIN").goto_("MAIN");
+    put(dir, "medium/START.HGO", loop);
+    KitResult r = kit(dir, "hgo run @b:start --data '" + dir.path("medium") + "' --max-steps 1000");
+    EXPECT_EQ(r.status, 3);
+    EXPECT_NE(r.out.find("stuck in @b:start.hgo at 0000"), std::string::npos) << r.out;
+}
+
+TEST(KitHgo, BadInputGivesOneLineAndStatus1) {
+    TempDir dir;
+    dir.write("medium/BROKEN.HGO", std::string("\x05\x00", 2));
+    dir.write("junk.hgo", std::string("\x09\x00", 2));
+    struct Case {
+        std::string args, message;
+    } cases[] = {
+        {"hgo disasm '" + dir.path("missing.hgo") + "'", "cannot read"},
+        {"hgo disasm '" + dir.path("junk.hgo") + "'", "runs past the end"},
+        {"hgo run @b:broken --data '" + dir.path("medium") + "'", "label table outside the file"},
+        {"hgo run", "usage: hgo run NAME"},
+    };
+    for (const Case& c : cases) {
+        KitResult r = kit(dir, c.args);
+        EXPECT_EQ(r.status, 1) << c.args;
+        EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
+    }
+}
+
+TEST(KitHgo, DisasmListsACompressedFileAsItsDecodedForm) {
+    TempDir dir;
+    ScenarioBuilder b;
+    b.label_entry("MAIN").expr("1").set("@X").end_game();
+    std::vector<uint8_t> packed = compress_scenario(b.build(), 2);
+    dir.write("a.hgo", std::string(packed.begin(), packed.end()));
+    KitResult r = kit(dir, "hgo disasm '" + dir.path("a.hgo") + "'");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("[MAIN]:\n0000  expr 1 end\n0006  set \"@X\"\n000A  end_game\n"),
+              std::string::npos)
+        << r.out;
+}
+
+}  // namespace
