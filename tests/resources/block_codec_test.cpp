@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "resources/block_codec.h"
+#include "tools/lib/block_reference.h"
 
 namespace {
 
@@ -290,6 +291,60 @@ TEST(EncodeBlock, DecodesInPlaceAtTheEndOfItsBuffer) {
                     EXPECT_EQ(decode_block(buffer.data(), capacity, at, block.size()),
                               s.data.size());
                     EXPECT_TRUE(std::equal(s.data.begin(), s.data.end(), buffer.begin()));
+                }
+            }
+        }
+    }
+}
+
+// Wherever the block sits in the destination's memory, the result is that of
+// a byte-by-byte decode over the same memory, even where the output runs
+// over input still to be read.
+TEST(DecodeBlock, SharedMemoryDecodesAsByteByByte) {
+    struct Layout {
+        const char* name;
+        bool at_end;  // the block ends where the buffer ends, dst at its start
+        long gap;     // otherwise: where the block starts, from dst's start
+        size_t slack;
+    };
+    const Layout layouts[] = {
+        {"block at the end of a tight buffer", true, 0, 0},
+        {"block at the end, room to spare", true, 0, 100},
+        {"block 1 after dst", false, 1, 0},
+        {"block 20 after dst", false, 20, 0},
+        {"block 7 before dst", false, -7, 0},
+        {"block 40 before dst", false, -40, 0},
+        {"block 300 before dst", false, -300, 0},
+    };
+    for (const Shape& s : data_shapes()) {
+        if (s.data.empty() || s.data.size() > 20000) continue;
+        size_t size = s.data.size();
+        for (int kind : {BLOCK_LONG, BLOCK_SHORT}) {
+            for (BlockMethod method : {BLOCK_STORED, BLOCK_COMPRESSED}) {
+                Bytes block = encode(s.data, kind, method);
+                for (const Layout& l : layouts) {
+                    SCOPED_TRACE(std::string(s.name) + ", " + l.name + ", kind " +
+                                 std::to_string(kind) + ", method " + std::to_string(method));
+                    size_t dst_at = l.gap < 0 ? size_t(-l.gap) : 0;
+                    size_t block_at = l.gap > 0 ? size_t(l.gap) : 0;
+                    size_t buffer_size =
+                        std::max(dst_at + size, block_at + block.size()) + l.slack;
+                    if (l.at_end) block_at = buffer_size - block.size();
+                    Bytes fast(buffer_size, 0x5A);
+                    std::copy(block.begin(), block.end(), fast.begin() + long(block_at));
+                    Bytes slow = fast;
+                    size_t capacity = buffer_size - dst_at;
+                    uint16_t got = decode_block(fast.data() + dst_at, capacity,
+                                                fast.data() + block_at, block.size());
+                    uint16_t want = decode_block_bytewise(slow.data() + dst_at, capacity,
+                                                          slow.data() + block_at, block.size());
+                    ASSERT_EQ(got, want);
+                    if (want) {
+                        EXPECT_EQ(fast, slow);
+                    }
+                    if (l.at_end) {
+                        EXPECT_EQ(got, size);
+                    }
                 }
             }
         }
