@@ -5,12 +5,12 @@
 
 #include <algorithm>
 #include <iterator>
-#include <cstdlib>
 #include <cstring>
 
 #include "display/palette.h"
 #include "display/presentation.h"
 #include "platform/message_pump.h"
+#include "resources/memory.h"
 #include "resources/program.h"
 
 namespace {
@@ -26,15 +26,6 @@ struct FrameBuffers {
 };
 
 FrameBuffers fb;
-
-// Until the program's allocator lands: zero-filled, and the program ends
-// on exhaustion as it does.
-void* mem_alloc(size_t size) {
-    void* block = std::calloc(1, size);
-    if (!block) std::abort();
-    return block;
-}
-void mem_free(void* block) { std::free(block); }
 
 void put_le16(uint8_t* at, uint16_t value) {
     at[0] = static_cast<uint8_t>(value);

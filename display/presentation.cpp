@@ -1,11 +1,11 @@
 // Painting the shown buffer, the full-screen layout and the scroll view.
 #include "display/presentation.h"
 
-#include <cstdlib>
 #include <cstring>
 
 #include "display/palette.h"
 #include "platform/message_pump.h"
+#include "resources/memory.h"
 #include "resources/program.h"
 
 namespace {
@@ -129,9 +129,6 @@ bool enter_full_screen() {
         abandon_full_screen();
         return false;
     }
-    // Registered once however often full screen is entered, so switching back
-    // and forth never fills the exit-handler table.
-    remove_exit_handler(leave_full_screen);
     add_exit_handler(leave_full_screen);
     register_window_handler(full_screen_handler);
     host_show_full_screen_menu(window, false);
@@ -160,7 +157,10 @@ void show_full_screen_menu(bool show) {
     view.picture_top += show ? -view.menu_bar_height : view.menu_bar_height;
     view.menu_shown = show;
     host_show_full_screen_menu(window, show);
-    if (!show) host_invalidate_rect(window, nullptr, false);
+    // The client area moved under or out from under the strip; the host keeps
+    // no pixels across that move, so the picture is painted at its new offset
+    // in both directions.
+    host_invalidate_rect(window, nullptr, false);
     host_update_window(window);
 }
 
@@ -179,14 +179,14 @@ void create_scroll_buffer() {
     if (view.scroll) return;
     view.scroll_columns = 0;
     view.scroll_rows = 0;
-    view.scroll = static_cast<FrameBuffer*>(std::calloc(1, sizeof(FrameBuffer)));
-    if (!view.scroll) std::abort();
+    view.scroll = static_cast<FrameBuffer*>(mem_alloc(sizeof(FrameBuffer)));
+    std::memset(view.scroll, 0, sizeof(FrameBuffer));
     init_frame_buffer_header(view.scroll);
 }
 
 void free_scroll_buffer() {
     if (!view.scroll) return;
-    std::free(view.scroll);
+    mem_free(view.scroll);
     view.scroll = nullptr;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "host/host.h"
 
@@ -60,3 +61,33 @@ enum class HeadlessMidiCommand { open, seek, play, stop, close };
 // The next count commands of that kind fail with the error value (count -1:
 // every one from now on), as a real device might.
 void headless_midi_fail(HeadlessMidiCommand command, uint32_t error, int count);
+
+// The window.
+//
+// The window keeps the picture of its last WM_PAINT. Captures and hashes
+// give that picture through the colours it was painted with.
+struct HeadlessFrame {
+    const uint8_t* pixels;   // 640 x 400 palette indices, top row first
+    const uint8_t* colours;  // 256 entries of blue, green, red, reserved
+    int colour_count;
+    HostRect picture_rect;   // where the picture was painted, client coordinates
+    uint64_t frames;         // paints so far
+    bool full_screen;
+    bool menu_shown;
+};
+// False until the first paint.
+bool headless_frame(HeadlessFrame* out);
+// FNV-1a over the red, green and blue of every pixel of the last frame
+// (0 before the first paint): equal pictures give equal hashes.
+uint64_t headless_frame_hash();
+// Writes the last frame as an 8-bit palette PNG with its colour table
+// (entries past the colour count black).
+bool headless_capture_png(const char* host_path, std::string* error);
+// What host_display_info reports (default 1920 x 1080, 32 bits).
+void headless_set_display(int width, int height, int bits_per_pixel);
+// Makes host_set_full_screen refuse, as a display without the mode would.
+void headless_refuse_full_screen(bool refuse);
+// Posts WM_COMMAND with the id when the menu has that item and it is enabled.
+bool headless_choose_menu(uint16_t id);
+// Forgets the window, its frame and its menu (headless_reset does it too).
+void headless_window_reset();

@@ -11,6 +11,7 @@
 #include "host/common/file_view.h"
 #include "host/common/host_options.h"
 #include "host/common/local_time.h"
+#include "host/common/window_paint.h"
 #include "host/headless/headless_internal.h"
 #include "host/host.h"
 
@@ -36,6 +37,7 @@ void headless_reset() {
     clock_reset();
     script_reset();
     midi_reset();
+    headless_window_reset();
 }
 
 void headless_answer(int answer) { state().answers.push_back(answer); }
@@ -81,7 +83,7 @@ void host_post_quit_message(int code) {
 }
 
 bool host_peek_message(HostMessage* out, bool remove) {
-    if (state().queue.empty()) return false;
+    if (state().queue.empty()) return window_paint_take(out, remove);
     *out = state().queue.front();
     if (remove) state().queue.pop_front();
     return true;

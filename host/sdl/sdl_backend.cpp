@@ -7,6 +7,7 @@
 
 #include "host/common/event_log.h"
 #include "host/common/host_options.h"
+#include "host/common/window_paint.h"
 #include "host/host.h"
 #include "host/sdl/sdl_keys.h"
 #include "host/sdl/sdl_timer.h"
@@ -68,7 +69,9 @@ void host_post_quit_message(int code) {
 
 bool host_peek_message(HostMessage* out, bool remove) {
     translate_events();
-    if (state().queue.empty()) return sdl_window_timer_message(out, remove);
+    if (state().queue.empty()) {
+        return window_paint_take(out, remove) || sdl_window_timer_message(out, remove);
+    }
     *out = state().queue.front();
     if (remove) state().queue.pop_front();
     return true;
