@@ -204,7 +204,8 @@ bool host_set_file_attributes(const char* path, uint32_t attributes);
 
 // Writes a whole file safely: to a new file beside it, flushed and synced,
 // then renamed over the old one. False, with the old file untouched, when any
-// step fails.
+// step fails (a read-only file is not overwritten). The event log gets
+// "write PATH" (the path as given) for each file written, copies included.
 bool host_write_file(const char* path, const void* data, size_t size);
 
 // FindFirstFileA / FindNextFileA over one directory with a pattern of '*'

@@ -101,6 +101,16 @@ bool list_directory(const std::string& host_dir, const char* pattern, bool is_ro
     return true;
 }
 
+// Writes safely and tells the event log, which records every file written.
+bool write_and_log(const char* windows_path, const std::string& host, const void* data,
+                   size_t size) {
+    if (!write_file_safely(host.c_str(), data, size)) return false;
+    char utf8[HOST_MAX_PATH * 3];
+    host_sjis_to_utf8(windows_path, utf8, sizeof utf8);
+    host_log("write %s", utf8);
+    return true;
+}
+
 }  // namespace
 
 FILE* host_fopen(const char* path, const char* mode) {
@@ -161,7 +171,7 @@ bool host_copy_file(const char* from, const char* to, bool fail_if_exists) {
         !S_ISREG(st.st_mode))
         return false;
     if (fail_if_exists && access(target.c_str(), F_OK) == 0) return false;
-    if (!read_whole(source, &data) || !write_file_safely(target.c_str(), data.data(), data.size()))
+    if (!read_whole(source, &data) || !write_and_log(to, target, data.data(), data.size()))
         return false;
     // The copy takes the source's attributes, the read-only one among them.
     chmod(target.c_str(), st.st_mode & 07777);
@@ -190,7 +200,7 @@ bool host_set_file_attributes(const char* path, uint32_t attributes) {
 
 bool host_write_file(const char* path, const void* data, size_t size) {
     std::string host;
-    return map(path, &host) && write_file_safely(host.c_str(), data, size);
+    return map(path, &host) && write_and_log(path, host, data, size);
 }
 
 HostFindHandle host_find_first(const char* pattern, HostFindData* out) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/host.h"
+#include "host/common/event_log.h"
 #include "host/headless/headless.h"
 #include "tests/support/temp_dir.h"
 
@@ -162,11 +163,13 @@ TEST(FileView, DirectoriesAndFiles) {
     EXPECT_FALSE(host_write_file("C:\\Missing\\a.txt", text, 5));
 }
 
-TEST(FileView, SafeWriteLeavesNoTemporaryFile) {
+TEST(FileView, SafeWriteLeavesNoTemporaryFileAndIsLogged) {
     ViewDirs dirs;
+    headless_reset();
     dirs.dir.write("medium/save.dat", "old");
     EXPECT_TRUE(host_write_file("SAVE.DAT", "new", 3));
     EXPECT_EQ(dirs.dir.read("medium/save.dat"), "new");
+    EXPECT_EQ(event_log_lines(), std::vector<std::string>{"write SAVE.DAT"});
     HostFindData data;
     HostFindHandle h = host_find_first("*", &data);
     ASSERT_NE(h, nullptr);
