@@ -9,28 +9,18 @@
 #include "host/common/host_options.h"
 #include "host/common/window_paint.h"
 #include "host/host.h"
-#include "host/sdl/sdl_keys.h"
+#include "host/sdl/sdl_window.h"
 #include "host/sdl/sdl_timer.h"
 
 namespace {
 
 struct SdlHost {
-    SDL_Window* window = nullptr;
     std::deque<HostMessage> queue;
 };
 
 SdlHost& state() {
     static SdlHost s;
     return s;
-}
-
-// Turns pending SDL events into messages of the queue.
-void translate_events() {
-    SDL_Event event;
-    while (SDL_PollEvent(&event)) {
-        if (event.type == SDL_QUIT) host_post_message(1, WM_CLOSE, 0, 0);
-        sdl_translate_key_event(event, 1);
-    }
 }
 
 }  // namespace
@@ -42,19 +32,12 @@ bool host_start(int* argc, char** argv, const HostProgramInfo* info) {
         std::fprintf(stderr, "%s: cannot open the display: %s\n", info->name, SDL_GetError());
         return false;
     }
-    state().window = SDL_CreateWindow(info->name, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                      640, 400, 0);
-    if (!state().window) {
-        std::fprintf(stderr, "%s: cannot open a window: %s\n", info->name, SDL_GetError());
-        SDL_Quit();
-        return false;
-    }
     return true;
 }
 
 void host_exit(int code) {
     host_log("exit %d", code);
-    if (state().window) SDL_DestroyWindow(state().window);
+    sdl_window_shutdown();
     SDL_Quit();
     std::exit(code);
 }
@@ -68,7 +51,7 @@ void host_post_quit_message(int code) {
 }
 
 bool host_peek_message(HostMessage* out, bool remove) {
-    translate_events();
+    sdl_translate_events();
     if (state().queue.empty()) {
         return window_paint_take(out, remove) || sdl_window_timer_message(out, remove);
     }

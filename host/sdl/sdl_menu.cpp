@@ -1,0 +1,268 @@
+// The menu strip, drawn by ImGui above the client area: top-level menus
+// with commands, check marks, separators and submenus; the help menu at the
+// right end. A chosen command posts WM_COMMAND with its id. Alt alone opens
+// the first menu, Alt and a menu's & letter opens that menu, and inside an
+// open menu the & letter of an item chooses it.
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <cctype>
+#include <string>
+#include <vector>
+
+#include "host/sdl/sdl_window.h"
+
+namespace {
+
+struct MenuItem {
+    HostMenuItemKind kind;
+    uint16_t id;
+    bool checked = false;
+    bool enabled = true;
+    char letter = 0;    // the & letter, upper case
+    std::string label;  // UTF-8, without the &, unique for ImGui
+};
+
+struct Menu {
+    std::vector<MenuItem> items;
+    int right_aligned = -1;
+    int open_request = -1;     // a top-level menu to open in the next frame
+    int open_child = -1;       // an item whose submenu to open in the next frame
+    char letter = 0;           // an & letter typed while a menu is open
+    bool was_open = false;
+    bool closed_notice = false;  // WM_MENUSELECT to send after the frame
+    bool alt_alone = false;
+};
+
+Menu menu;
+
+MenuItem make_item(const HostMenuItem& from, int index) {
+    MenuItem item{from.kind, from.id};
+    std::string text = from.text ? sdl_utf8(from.text) : std::string();
+    std::string shown;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '&' && i + 1 < text.size()) {
+            ++i;
+            if (text[i] != '&' && !item.letter) {
+                item.letter = static_cast<char>(std::toupper(static_cast<unsigned char>(text[i])));
+            }
+        }
+        shown += text[i];
+    }
+    item.label = shown + "##" + std::to_string(index);
+    return item;
+}
+
+// The index after the HOST_MENU_END that closes the submenu starting at i.
+size_t skip_submenu(size_t i) {
+    int depth = 0;
+    for (; i < menu.items.size(); ++i) {
+        if (menu.items[i].kind == HOST_MENU_SUBMENU) ++depth;
+        if (menu.items[i].kind == HOST_MENU_END && --depth == 0) return i + 1;
+    }
+    return i;
+}
+
+MenuItem* find_item(uint16_t id) {
+    for (MenuItem& item : menu.items) {
+        if (item.kind == HOST_MENU_COMMAND && item.id == id) return &item;
+    }
+    return nullptr;
+}
+
+void choose(const MenuItem& item) {
+    host_post_message(SDL_MAIN_WINDOW, WM_COMMAND, item.id, 0);
+}
+
+void open_popup_of(const MenuItem& item) {
+    ImGui::OpenPopupEx(ImGui::GetCurrentWindow()->GetID(item.label.c_str()));
+}
+
+// The items of an open menu, from i to its HOST_MENU_END; gives the index
+// after that end.
+size_t draw_items(size_t i) {
+    bool child_open = false;
+    size_t first = i;
+    while (i < menu.items.size() && menu.items[i].kind != HOST_MENU_END) {
+        MenuItem& item = menu.items[i];
+        if (item.kind == HOST_MENU_SEPARATOR) {
+            ImGui::Separator();
+            ++i;
+        } else if (item.kind == HOST_MENU_COMMAND) {
+            if (ImGui::MenuItem(item.label.c_str(), nullptr, item.checked, item.enabled)) choose(item);
+            ++i;
+        } else {
+            if (menu.open_child == static_cast<int>(i)) {
+                open_popup_of(item);
+                menu.open_child = -1;
+            }
+            if (ImGui::BeginMenu(item.label.c_str(), item.enabled)) {
+                child_open = true;
+                draw_items(i + 1);
+                ImGui::EndMenu();
+            }
+            i = skip_submenu(i);
+            continue;
+        }
+    }
+    if (!child_open && menu.letter) {
+        // The & letter goes to the innermost open menu.
+        for (size_t k = first; k < i; k = menu.items[k].kind == HOST_MENU_SUBMENU ? skip_submenu(k) : k + 1) {
+            MenuItem& item = menu.items[k];
+            if (item.letter != menu.letter || !item.enabled) continue;
+            if (item.kind == HOST_MENU_COMMAND) {
+                choose(item);
+                ImGui::CloseCurrentPopup();
+            } else if (item.kind == HOST_MENU_SUBMENU) {
+                menu.open_child = static_cast<int>(k);
+            }
+            break;
+        }
+        menu.letter = 0;
+    }
+    return i + 1;
+}
+
+void draw_top_level(size_t i, int number) {
+    MenuItem& item = menu.items[i];
+    if (number == menu.right_aligned) {
+        float width = ImGui::CalcTextSize(item.label.c_str(), nullptr, true).x +
+                      2 * ImGui::GetStyle().ItemSpacing.x;
+        float x = ImGui::GetWindowWidth() - width;
+        if (x > ImGui::GetCursorPosX()) ImGui::SetCursorPosX(x);
+    }
+    if (menu.open_request == number) {
+        open_popup_of(item);
+        menu.open_request = -1;
+    }
+    if (ImGui::BeginMenu(item.label.c_str(), item.enabled && !sdl_box_active())) {
+        draw_items(i + 1);
+        ImGui::EndMenu();
+    }
+}
+
+int top_level_with_letter(char letter) {
+    int number = 0;
+    for (size_t i = 0; i < menu.items.size(); i = skip_submenu(i), ++number) {
+        if (menu.items[i].letter == letter) return number;
+    }
+    return -1;
+}
+
+void request_open(int number) {
+    // The menu loop starts with SC_KEYMENU; in full screen it slides the strip in.
+    host_send_message(SDL_MAIN_WINDOW, WM_SYSCOMMAND, SC_KEYMENU, 0);
+    menu.open_request = number;
+    sdl_want_frames(3);
+}
+
+}  // namespace
+
+bool sdl_menu_present() { return !menu.items.empty(); }
+
+bool sdl_menu_open() { return menu.was_open; }
+
+void sdl_menu_draw(bool visible) {
+    bool open = false;
+    if (visible) {
+        int width = 0, height = 0;
+        sdl_ui_size(&width, &height);
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImVec2(static_cast<float>(width), SDL_MENU_BAR_HEIGHT));
+        ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+        ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
+        ImGuiWindowFlags flags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize |
+                                 ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoScrollbar |
+                                 ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_MenuBar |
+                                 ImGuiWindowFlags_NoBringToFrontOnFocus;
+        ImGui::Begin("##menu strip", nullptr, flags);
+        if (ImGui::BeginMenuBar()) {
+            int number = 0;
+            for (size_t i = 0; i < menu.items.size(); i = skip_submenu(i), ++number) {
+                draw_top_level(i, number);
+            }
+            ImGui::EndMenuBar();
+        }
+        ImGui::End();
+        ImGui::PopStyleVar(2);
+        open = ImGui::IsPopupOpen(nullptr, ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel);
+    }
+    if (menu.was_open && !open) menu.closed_notice = true;
+    menu.was_open = open;
+}
+
+void sdl_menu_after_frame() {
+    if (!menu.closed_notice) return;
+    menu.closed_notice = false;
+    host_send_message(SDL_MAIN_WINDOW, WM_MENUSELECT, uintptr_t{0xFFFF} << 16, 0);
+}
+
+bool sdl_menu_key_event(const SDL_Event& event) {
+    if (!sdl_menu_present()) return false;
+    SDL_Keycode key = event.key.keysym.sym;
+    bool alt_key = key == SDLK_LALT || key == SDLK_RALT;
+    if (event.type == SDL_KEYUP) {
+        if (alt_key && menu.alt_alone && !menu.was_open) request_open(0);
+        menu.alt_alone = false;
+        return false;
+    }
+    if (alt_key) {
+        menu.alt_alone = !event.key.repeat && !menu.was_open;
+        return false;
+    }
+    menu.alt_alone = false;
+    bool letter = (key >= SDLK_a && key <= SDLK_z) || (key >= SDLK_0 && key <= SDLK_9);
+    if (!letter) return false;
+    char upper = static_cast<char>(std::toupper(static_cast<int>(key)));
+    if (menu.was_open) {
+        menu.letter = upper;
+        return true;
+    }
+    if (!(event.key.keysym.mod & KMOD_ALT)) return false;
+    int number = top_level_with_letter(upper);
+    if (number < 0) return false;
+    request_open(number);
+    return true;
+}
+
+// The seam -------------------------------------------------------------------------
+
+bool host_set_menu(HostWindow window, const HostMenuItem* items, int count, int right_aligned) {
+    if (window != SDL_MAIN_WINDOW || count < 0 || count > HOST_MENU_ITEMS) return false;
+    std::vector<MenuItem> built;
+    int depth = 0;
+    for (int i = 0; i < count; ++i) {
+        if (items[i].kind == HOST_MENU_SUBMENU) ++depth;
+        if (items[i].kind == HOST_MENU_END && --depth < 0) return false;
+        if (depth == 0 && items[i].kind != HOST_MENU_END) return false;
+        built.push_back(make_item(items[i], i));
+    }
+    if (depth != 0) return false;
+    bool had_menu = sdl_menu_present();
+    menu.items = std::move(built);
+    menu.right_aligned = right_aligned;
+    if (had_menu != sdl_menu_present()) sdl_menu_changed();
+    sdl_want_frames(2);
+    return true;
+}
+
+bool host_check_menu_item(HostWindow, uint16_t id, bool checked) {
+    MenuItem* item = find_item(id);
+    if (item) item->checked = checked;
+    sdl_want_frames(1);
+    return item != nullptr;
+}
+
+bool host_menu_item_checked(HostWindow, uint16_t id) {
+    MenuItem* item = find_item(id);
+    return item && item->checked;
+}
+
+bool host_enable_menu_item(HostWindow, uint16_t id, bool enabled) {
+    MenuItem* item = find_item(id);
+    if (item) item->enabled = enabled;
+    sdl_want_frames(1);
+    return item != nullptr;
+}
+
+int host_menu_bar_height(HostWindow) { return sdl_menu_present() ? SDL_MENU_BAR_HEIGHT : 0; }

@@ -1,0 +1,355 @@
+// The SDL backend's window: the picture in a streaming texture drawn with
+// SDL_Renderer, nearest neighbour, under the menu strip; desktop full screen
+// with a 640 x 480 logical screen; SDL events turned into messages.
+#include "host/sdl/sdl_window.h"
+
+#include <algorithm>
+
+#include "host/common/picture_convert.h"
+#include "host/common/window_paint.h"
+#include "host/sdl/sdl_keys.h"
+
+namespace {
+
+struct SdlWindow {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* picture = nullptr;
+    uint32_t wake_event = 0;
+    bool shown_once = false;
+    bool full_screen = false;
+    bool menu_shown = false;          // full screen only
+    int client_width = 640, client_height = 400;  // in a window
+    SDL_Rect picture_rect{0, 0, 640, 400};       // client coordinates
+    bool has_picture = false;
+    int frames_wanted = 0;
+    bool drawing = false;
+    int mouse_x = -1, mouse_y = -1;  // UI coordinates
+    uintptr_t buttons = 0;           // MK_ flags of the buttons held
+};
+
+SdlWindow& win() {
+    static SdlWindow w;
+    return w;
+}
+
+bool is_window(HostWindow window) { return win().window && window == SDL_MAIN_WINDOW; }
+
+// The UI row at which client row 0 lies: under the strip in a window, and in
+// full screen while the strip is shown.
+int client_top() {
+    const SdlWindow& w = win();
+    if (!sdl_menu_present()) return 0;
+    if (w.full_screen) return w.menu_shown ? SDL_MENU_BAR_HEIGHT : 0;
+    return SDL_MENU_BAR_HEIGHT;
+}
+
+int client_width_now() { return win().full_screen ? 640 : win().client_width; }
+int client_height_now() { return win().full_screen ? 480 : win().client_height; }
+
+void send_size() {
+    intptr_t size = (client_height_now() & 0xFFFF) << 16 | (client_width_now() & 0xFFFF);
+    host_send_message(SDL_MAIN_WINDOW, WM_SIZE, 0, size);
+}
+
+void fit_window() {
+    const SdlWindow& w = win();
+    if (!w.window || w.full_screen) return;
+    int bar = sdl_menu_present() ? SDL_MENU_BAR_HEIGHT : 0;
+    SDL_SetWindowSize(w.window, w.client_width, w.client_height + bar);
+}
+
+void wake_main_thread() {
+    SDL_Event wake{};
+    wake.type = win().wake_event;
+    SDL_PushEvent(&wake);
+}
+
+intptr_t point_lparam(int x, int y) {
+    return static_cast<intptr_t>(static_cast<int32_t>(
+        (static_cast<uint32_t>(static_cast<uint16_t>(y)) << 16) | static_cast<uint16_t>(x)));
+}
+
+uintptr_t button_flag(uint8_t button) {
+    switch (button) {
+    case SDL_BUTTON_LEFT: return MK_LBUTTON;
+    case SDL_BUTTON_RIGHT: return MK_RBUTTON;
+    case SDL_BUTTON_MIDDLE: return MK_MBUTTON;
+    default: return 0;
+    }
+}
+
+uint32_t button_message(uint8_t button, bool down) {
+    switch (button) {
+    case SDL_BUTTON_LEFT: return down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
+    case SDL_BUTTON_RIGHT: return down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
+    case SDL_BUTTON_MIDDLE: return down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
+    default: return WM_NULL;
+    }
+}
+
+uintptr_t mouse_wparam() {
+    SDL_Keymod mod = SDL_GetModState();
+    uintptr_t flags = win().buttons;
+    if (mod & KMOD_SHIFT) flags |= MK_SHIFT;
+    if (mod & KMOD_CTRL) flags |= MK_CONTROL;
+    return flags;
+}
+
+// Mouse events over the picture become messages in client coordinates;
+// over the strip or an open menu they belong to the menu.
+void translate_mouse(const SDL_Event& event) {
+    SdlWindow& w = win();
+    int x = 0, y = 0;
+    uint32_t message = WM_MOUSEMOVE;
+    if (event.type == SDL_MOUSEMOTION) {
+        x = event.motion.x;
+        y = event.motion.y;
+    } else {
+        x = event.button.x;
+        y = event.button.y;
+        bool down = event.type == SDL_MOUSEBUTTONDOWN;
+        message = button_message(event.button.button, down);
+        uintptr_t flag = button_flag(event.button.button);
+        w.buttons = down ? (w.buttons | flag) : (w.buttons & ~flag);
+    }
+    w.mouse_x = x;
+    w.mouse_y = y;
+    if (sdl_menu_present()) sdl_want_frames(2);
+    if (sdl_box_active() || sdl_imgui_wants_mouse() || message == WM_NULL) return;
+    host_post_message(SDL_MAIN_WINDOW, message, mouse_wparam(), point_lparam(x, y - client_top()));
+}
+
+void translate_event(const SDL_Event& event) {
+    if (event.type == win().wake_event) return;
+    sdl_imgui_event(event);
+    switch (event.type) {
+    case SDL_QUIT:
+        // The owner is disabled while a box is up: the box must be answered first.
+        if (!sdl_box_active()) host_post_message(SDL_MAIN_WINDOW, WM_CLOSE, 0, 0);
+        return;
+    case SDL_MOUSEMOTION:
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        translate_mouse(event);
+        return;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        sdl_want_frames(2);
+        if (sdl_box_active()) {
+            sdl_box_key_event(event);
+            return;
+        }
+        if (sdl_menu_key_event(event) || sdl_menu_open()) return;
+        sdl_translate_key_event(event, SDL_MAIN_WINDOW);
+        return;
+    case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_EXPOSED) sdl_want_frames(1);
+        if (event.window.event == SDL_WINDOWEVENT_LEAVE) win().mouse_x = win().mouse_y = -1;
+        sdl_translate_key_event(event, SDL_MAIN_WINDOW);
+        return;
+    default:
+        return;
+    }
+}
+
+}  // namespace
+
+SDL_Window* sdl_window() { return win().window; }
+SDL_Renderer* sdl_renderer() { return win().renderer; }
+bool sdl_full_screen() { return win().full_screen; }
+
+void sdl_ui_size(int* width, int* height) {
+    if (win().full_screen) {
+        *width = 640;
+        *height = 480;
+    } else if (win().window) {
+        SDL_GetWindowSize(win().window, width, height);
+    } else {
+        *width = *height = 0;
+    }
+}
+
+void sdl_want_frames(int count) { win().frames_wanted = std::max(win().frames_wanted, count); }
+
+void sdl_translate_events() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) translate_event(event);
+    while (win().window && win().frames_wanted > 0 && !win().drawing) sdl_draw_frame();
+}
+
+void sdl_draw_frame() {
+    SdlWindow& w = win();
+    if (!w.renderer || w.drawing) return;
+    w.drawing = true;
+    if (w.frames_wanted > 0) --w.frames_wanted;
+    SDL_SetRenderDrawColor(w.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(w.renderer);
+    if (w.has_picture) {
+        SDL_Rect to = w.picture_rect;
+        to.y += client_top();
+        SDL_RenderCopy(w.renderer, w.picture, nullptr, &to);
+    }
+    int width = 0, height = 0;
+    sdl_ui_size(&width, &height);
+    sdl_imgui_new_frame(width, height, w.mouse_x, w.mouse_y);
+    sdl_menu_draw(sdl_menu_present() && (!w.full_screen || w.menu_shown));
+    sdl_box_draw();
+    sdl_imgui_render();
+    SDL_RenderPresent(w.renderer);
+    w.drawing = false;
+    sdl_menu_after_frame();
+}
+
+void sdl_window_shutdown() {
+    SdlWindow& w = win();
+    sdl_imgui_shutdown();
+    if (w.picture) SDL_DestroyTexture(w.picture);
+    if (w.renderer) SDL_DestroyRenderer(w.renderer);
+    if (w.window) SDL_DestroyWindow(w.window);
+    w = SdlWindow{};
+}
+
+void sdl_menu_changed() {
+    fit_window();
+    host_invalidate_rect(SDL_MAIN_WINDOW, nullptr, true);
+}
+
+// The window ------------------------------------------------------------------
+
+HostWindow host_create_window(const char* caption, int client_width, int client_height) {
+    SdlWindow& w = win();
+    if (w.window) return SDL_MAIN_WINDOW;
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+        std::fprintf(stderr, "novari: there is no display to open a window on\n");
+        return HOST_NO_WINDOW;
+    }
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    w.window = SDL_CreateWindow(sdl_utf8(caption).c_str(), SDL_WINDOWPOS_CENTERED,
+                                SDL_WINDOWPOS_CENTERED, client_width, client_height,
+                                SDL_WINDOW_HIDDEN);
+    if (w.window) w.renderer = SDL_CreateRenderer(w.window, -1, 0);
+    if (w.renderer) {
+        w.picture = SDL_CreateTexture(w.renderer, SDL_PIXELFORMAT_ARGB8888,
+                                      SDL_TEXTUREACCESS_STREAMING, 640, 400);
+    }
+    if (!w.picture || !sdl_imgui_start(w.window, w.renderer)) {
+        std::fprintf(stderr, "novari: cannot open a window: %s\n", SDL_GetError());
+        sdl_window_shutdown();
+        return HOST_NO_WINDOW;
+    }
+    SDL_SetTextureScaleMode(w.picture, SDL_ScaleModeNearest);
+    SDL_StopTextInput();  // no input-method window
+    w.client_width = client_width;
+    w.client_height = client_height;
+    w.picture_rect = SDL_Rect{0, 0, client_width, client_height};
+    w.wake_event = SDL_RegisterEvents(1);
+    window_paint_set_window(SDL_MAIN_WINDOW);
+    window_paint_set_waker(wake_main_thread);
+    return SDL_MAIN_WINDOW;
+}
+
+void host_show_window(HostWindow window, bool show) {
+    if (!is_window(window)) return;
+    if (!show) {
+        SDL_HideWindow(win().window);
+        return;
+    }
+    SDL_ShowWindow(win().window);
+    if (!win().shown_once) {
+        win().shown_once = true;
+        send_size();
+    }
+    host_invalidate_rect(window, nullptr, true);
+}
+
+void host_set_window_caption(HostWindow window, const char* caption) {
+    if (is_window(window)) SDL_SetWindowTitle(win().window, sdl_utf8(caption).c_str());
+}
+
+void host_display_info(HostDisplayInfo* out) {
+    SDL_DisplayMode mode{};
+    *out = HostDisplayInfo{640, 480, 32, false};
+    if (SDL_GetDesktopDisplayMode(0, &mode) == 0) {
+        *out = HostDisplayInfo{mode.w, mode.h, static_cast<int>(SDL_BITSPERPIXEL(mode.format)), false};
+        if (out->bits_per_pixel < 24) out->bits_per_pixel = 32;  // SDL converts to the screen
+    }
+}
+
+void host_window_rect(HostWindow window, HostRect* out) {
+    *out = HostRect{};
+    if (!is_window(window)) return;
+    int x = 0, y = 0, width = 0, height = 0, top = 0, left = 0, bottom = 0, right = 0;
+    SDL_GetWindowPosition(win().window, &x, &y);
+    SDL_GetWindowSize(win().window, &width, &height);
+    SDL_GetWindowBordersSize(win().window, &top, &left, &bottom, &right);
+    *out = HostRect{x - left, y - top, x + width + right, y + height + bottom};
+}
+
+void host_move_window(HostWindow window, int x, int y) {
+    if (!is_window(window) || win().full_screen) return;
+    int top = 0, left = 0;
+    SDL_GetWindowBordersSize(win().window, &top, &left, nullptr, nullptr);
+    SDL_SetWindowPosition(win().window, x + left, y + top);
+}
+
+void host_client_size(HostWindow window, int* width, int* height) {
+    *width = is_window(window) ? client_width_now() : 0;
+    *height = is_window(window) ? client_height_now() : 0;
+}
+
+void host_set_client_size(HostWindow window, int width, int height) {
+    if (!is_window(window) || width <= 0 || height <= 0) return;
+    win().client_width = width;
+    win().client_height = height;
+    if (win().full_screen) return;
+    fit_window();
+    send_size();
+    host_invalidate_rect(window, nullptr, true);
+}
+
+// Painting -------------------------------------------------------------------------
+
+void host_begin_paint(HostWindow) {}
+
+void host_end_paint(HostWindow window) {
+    if (is_window(window)) sdl_draw_frame();
+}
+
+void host_paint_picture(HostWindow window, const HostPicture* picture, int x, int y, int width,
+                        int height) {
+    if (!is_window(window)) return;
+    SdlWindow& w = win();
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(w.picture, nullptr, &pixels, &pitch) != 0) return;
+    convert_picture(picture, static_cast<uint32_t*>(pixels), static_cast<size_t>(pitch));
+    SDL_UnlockTexture(w.picture);
+    w.picture_rect = SDL_Rect{x, y, width, height};
+    w.has_picture = true;
+}
+
+// Every frame starts black, so the bands need no drawing of their own.
+void host_fill_black(HostWindow, const HostRect*) {}
+
+bool host_set_full_screen(HostWindow window, bool full_screen) {
+    if (!is_window(window)) return false;
+    SdlWindow& w = win();
+    if (full_screen == w.full_screen) return true;
+    if (SDL_SetWindowFullscreen(w.window, full_screen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        return false;
+    }
+    SDL_RenderSetLogicalSize(w.renderer, full_screen ? 640 : 0, full_screen ? 480 : 0);
+    w.full_screen = full_screen;
+    w.menu_shown = false;
+    fit_window();
+    send_size();
+    host_invalidate_rect(window, nullptr, true);
+    return true;
+}
+
+void host_show_full_screen_menu(HostWindow window, bool show) {
+    if (!is_window(window) || !win().full_screen) return;
+    win().menu_shown = show;
+    sdl_want_frames(2);
+}

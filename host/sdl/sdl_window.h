@@ -1,0 +1,62 @@
+// What the parts of the SDL backend's window share among themselves.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <string>
+
+#include "host/host.h"
+
+constexpr HostWindow SDL_MAIN_WINDOW = 1;
+constexpr int SDL_MENU_BAR_HEIGHT = 20;  // a 16-pixel font with 2 pixels above and below
+
+// The window (sdl_window.cpp) ------------------------------------------------
+
+SDL_Window* sdl_window();
+SDL_Renderer* sdl_renderer();
+// Turns pending SDL events into messages (called by host_peek_message).
+void sdl_translate_events();
+// Draws the picture, the menu strip and any box, and shows the result.
+void sdl_draw_frame();
+// Asks for frames until the menu and the boxes have settled.
+void sdl_want_frames(int count);
+void sdl_window_shutdown();
+// The strip came or went: the window grows or shrinks by its height.
+void sdl_menu_changed();
+bool sdl_full_screen();
+// The size ImGui works in: the window, or the logical screen in full screen.
+void sdl_ui_size(int* width, int* height);
+
+// ImGui on SDL_Renderer (sdl_imgui.cpp) ----------------------------------------
+
+bool sdl_imgui_start(SDL_Window* window, SDL_Renderer* renderer);
+// Feeds an event to ImGui.
+void sdl_imgui_event(const SDL_Event& event);
+// Starts a frame over a UI of the given size with the pointer at (x, y).
+void sdl_imgui_new_frame(int width, int height, int mouse_x, int mouse_y);
+void sdl_imgui_render();
+bool sdl_imgui_wants_mouse();
+bool sdl_imgui_wants_keyboard();
+void sdl_imgui_shutdown();
+
+// The menu strip (sdl_menu.cpp) --------------------------------------------------
+
+bool sdl_menu_present();
+// Draws the strip in the current ImGui frame when visible; closing a menu
+// sends WM_MENUSELECT as the menu loop does.
+void sdl_menu_draw(bool visible);
+// Alt and the & letters: true when the key went to the menu.
+bool sdl_menu_key_event(const SDL_Event& event);
+bool sdl_menu_open();
+// Sends what the frame's menu changes call for (outside the frame).
+void sdl_menu_after_frame();
+
+// Message boxes (sdl_message_box.cpp) ----------------------------------------------
+
+bool sdl_box_active();
+void sdl_box_draw();
+bool sdl_box_key_event(const SDL_Event& event);
+
+// Shift-JIS to UTF-8 as a string.
+std::string sdl_utf8(const char* sjis);
