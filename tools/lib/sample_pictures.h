@@ -1,0 +1,17 @@
+// Generated 16-colour pictures for the tests, the benchmarks and the demo:
+// flat areas with hard edges like a cartoon, and a smooth scene reduced with
+// ordered dither or error diffusion.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+enum SamplePictureKind { SAMPLE_FLAT, SAMPLE_ORDERED, SAMPLE_DIFFUSED };
+
+// width × height colour indices, top row first; levels gets the palette
+// (blue, red, green per colour, 0..15).
+std::vector<uint8_t> make_sample_picture(SamplePictureKind kind, int width, int height,
+                                         uint8_t levels[48]);
+
+// The smooth scene itself: width × height red, green, blue triples.
+std::vector<uint8_t> make_sample_scene(int width, int height);
