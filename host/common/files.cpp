@@ -116,6 +116,13 @@ bool write_and_log(const char* windows_path, const std::string& host, const void
 FILE* host_fopen(const char* path, const char* mode) {
     std::string host;
     if (!map(path, &host)) return nullptr;
+    // A directory is not a file to open, as on Windows (Linux would give a
+    // stream whose reads fail).
+    struct stat st;
+    if (stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        errno = EISDIR;
+        return nullptr;
+    }
     return std::fopen(host.c_str(), mode);
 }
 

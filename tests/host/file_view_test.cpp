@@ -134,6 +134,7 @@ TEST(FileView, DirectoriesAndFiles) {
     EXPECT_FALSE(host_create_directory("c:\\NOVARI"));  // exists already
     EXPECT_TRUE(host_directory_exists("C:\\novari"));
     EXPECT_FALSE(host_file_exists("C:\\novari"));
+    EXPECT_EQ(host_fopen("C:\\novari", "rb"), nullptr);
 
     const char text[] = "hello";
     EXPECT_TRUE(host_write_file("C:\\Novari\\a.txt", text, 5));
