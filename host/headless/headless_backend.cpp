@@ -92,6 +92,9 @@ bool host_peek_message(HostMessage* out, bool remove) {
 int host_message_box(HostWindow, const char* text, const char* caption, uint32_t style) {
     int answer = IDOK;
     uint32_t buttons = style & 0x0F;
+    // The box is modal: script commands due at this moment (an "answer" right
+    // after the step that brought the box up) run before it is answered.
+    if (state().answers.empty()) script_run_due();
     if (!state().answers.empty()) {
         answer = state().answers.front();
         state().answers.pop_front();
