@@ -4,6 +4,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+
+#include "host/host.h"
 
 struct MidiSynth {
     fluid_settings_t* settings;
@@ -88,6 +91,13 @@ size_t advance(MidiSequencer* seq, MidiSynth* synth, int16_t* out, size_t frames
 
 }  // namespace
 
+const char* midi_settings_soundfont() {
+    static char path[HOST_MAX_PATH * 4];
+    host_get_profile_string(MIDI_SETTINGS_SECTION, MIDI_SETTINGS_SOUNDFONT, "", path, sizeof path,
+                            MIDI_SETTINGS_FILE);
+    return path[0] ? path : nullptr;
+}
+
 const char* midi_default_soundfont() {
     for (const char* const* p = system_soundfonts; *p; ++p) {
         if (access(*p, R_OK) == 0) return *p;
@@ -97,7 +107,8 @@ const char* midi_default_soundfont() {
 
 MidiSynth* midi_synth_create(const char* soundfont, int sample_rate, const char** error) {
     quiet_fluidsynth();
-    if (!soundfont || !*soundfont) soundfont = midi_default_soundfont();
+    if (!soundfont || !*soundfont) soundfont = midi_settings_soundfont();
+    if (!soundfont) soundfont = midi_default_soundfont();
     if (!soundfont) {
         *error = "no General MIDI soundfont installed (/usr/share/sounds/sf2)";
         return nullptr;
@@ -109,6 +120,10 @@ MidiSynth* midi_synth_create(const char* soundfont, int sample_rate, const char*
     }
     fluid_settings_setnum(settings, "synth.sample-rate", sample_rate);
     fluid_settings_setint(settings, "synth.cpu-cores", 1);
+    // FluidSynth's default gain of 0.2 leaves a single voice near -25 dBFS,
+    // much quieter than a hardware General MIDI player; 0.4 keeps dense
+    // arrangements clear of clipping.
+    fluid_settings_setnum(settings, "synth.gain", 0.4);
     fluid_synth_t* synth = new_fluid_synth(settings);
     if (!synth) {
         delete_fluid_settings(settings);
@@ -118,7 +133,9 @@ MidiSynth* midi_synth_create(const char* soundfont, int sample_rate, const char*
     if (fluid_synth_sfload(synth, soundfont, 1) == FLUID_FAILED) {
         delete_fluid_synth(synth);
         delete_fluid_settings(settings);
-        *error = "cannot load the soundfont";
+        static char why[HOST_MAX_PATH * 4 + 32];
+        std::snprintf(why, sizeof why, "cannot load the soundfont %s", soundfont);
+        *error = why;
         return nullptr;
     }
     return new MidiSynth{settings, synth};

@@ -10,11 +10,18 @@
 
 struct MidiSynth;
 
+// The soundfont the port's settings name: key SoundFont of section Port in
+// RIVOVORO.INI, a host path. Gives null when it names none.
+constexpr const char* MIDI_SETTINGS_FILE = "RIVOVORO.INI";
+constexpr const char* MIDI_SETTINGS_SECTION = "Port";
+constexpr const char* MIDI_SETTINGS_SOUNDFONT = "SoundFont";
+const char* midi_settings_soundfont();
 // The soundfont used when the settings name none: the system's General MIDI
 // soundfont. Gives null when none is installed.
 const char* midi_default_soundfont();
 
-// Loads the soundfont (the default one when soundfont is null or empty) into
+// Loads the soundfont (when soundfont is null or empty, the one the settings
+// name, else the system's) into
 // a new synthesiser at the sample rate. Null, with a reason in *error, when
 // FluidSynth or the soundfont cannot be loaded.
 MidiSynth* midi_synth_create(const char* soundfont, int sample_rate, const char** error);

@@ -9,6 +9,7 @@
 #include "host/common/host_options.h"
 #include "host/common/window_paint.h"
 #include "host/host.h"
+#include "host/sdl/sdl_music.h"
 #include "host/sdl/sdl_window.h"
 #include "host/sdl/sdl_timer.h"
 
@@ -37,6 +38,7 @@ bool host_start(int* argc, char** argv, const HostProgramInfo* info) {
 
 void host_exit(int code) {
     host_log("exit %d", code);
+    sdl_music_shutdown();
     sdl_window_shutdown();
     SDL_Quit();
     std::exit(code);

@@ -8,6 +8,7 @@
 #include "host/common/picture_convert.h"
 #include "host/common/window_paint.h"
 #include "host/sdl/sdl_keys.h"
+#include "host/sdl/sdl_music.h"
 
 namespace {
 
@@ -122,6 +123,7 @@ void translate_mouse(const SDL_Event& event) {
 
 void translate_event(const SDL_Event& event) {
     if (event.type == win().wake_event) return;
+    if (sdl_translate_music_event(event)) return;
     sdl_imgui_event(event);
     switch (event.type) {
     case SDL_QUIT:

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "host/headless/headless.h"
 #include "tests/support/midi_builder.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -27,6 +29,7 @@ std::vector<uint8_t> read_all(const std::string& path) {
 uint32_t le32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24; }
 
 TEST(MidiWav, RendersTheTunesLengthWithSound) {
+    ViewDirs dirs;  // the settings are looked up in this prefix
     Bytes tune = midi_test_tune(1500);  // a chord for 0.75 s, then silence to 1.5 s
     std::string out = temp_path("midi_wav_test.wav");
     uint64_t frames = 0;
@@ -52,6 +55,7 @@ TEST(MidiWav, RendersTheTunesLengthWithSound) {
 }
 
 TEST(MidiWav, DataThatIsNotMidiLeavesNoFile) {
+    ViewDirs dirs;
     std::string out = temp_path("midi_wav_bad.wav");
     const char text[] = "not a tune";
     uint64_t frames = 0;
@@ -59,6 +63,18 @@ TEST(MidiWav, DataThatIsNotMidiLeavesNoFile) {
     EXPECT_FALSE(render_midi_wav(text, sizeof text, out.c_str(), &frames, &error));
     EXPECT_STRNE(error, "");
     EXPECT_FALSE(std::fopen(out.c_str(), "rb"));
+}
+
+TEST(MidiWav, TheSoundfontTheSettingsNameIsUsed) {
+    ViewDirs dirs;
+    ASSERT_TRUE(host_write_profile_string("Port", "SoundFont", "/nonexistent/none.sf2",
+                                          "RIVOVORO.INI"));
+    Bytes tune = midi_test_tune(100);
+    std::string out = temp_path("midi_wav_font.wav");
+    uint64_t frames = 0;
+    const char* error = "";
+    EXPECT_FALSE(render_midi_wav(tune.data(), tune.size(), out.c_str(), &frames, &error));
+    EXPECT_STREQ(error, "cannot load the soundfont /nonexistent/none.sf2");
 }
 
 }  // namespace
