@@ -52,7 +52,7 @@ uint16_t read_word() {
 
 const char* read_string() {
     InterpreterState& s = interpreter;
-    std::memset(s.string_buffer, 0, sizeof s.string_buffer);
+    s.string_buffer[0] = 0;
     size_t start = scenario.code_start + s.pc;
     size_t avail = start < scenario.size ? scenario.size - start : 0;
     const void* end = avail ? std::memchr(scenario.buffer + start, 0, avail) : nullptr;
@@ -65,7 +65,7 @@ const char* read_string() {
         scenario_fault("string operand longer than 255 bytes");
         return s.string_buffer;
     }
-    std::memcpy(s.string_buffer, scenario.buffer + start, length);
+    std::memcpy(s.string_buffer, scenario.buffer + start, length + 1);
     s.pc += static_cast<uint32_t>(length + 1);
     return s.string_buffer;
 }
@@ -138,7 +138,8 @@ void read_operands(const InstructionInfo& info, InstructionOperands* o) {
         } else if (*form == OPERAND_BYTE) {
             o->value[i] = read_byte();
         } else if (*form == OPERAND_STRING) {
-            std::memcpy(o->text[o->string_count++], read_string(), STRING_OPERAND_SIZE);
+            const char* text = read_string();
+            std::memcpy(o->text[o->string_count++], text, std::strlen(text) + 1);
         }
     }
 }

@@ -27,7 +27,11 @@ VariableName normalised(const char* name) {
 // Entries read from a saved game need not hold a terminator: compare at most
 // the 14 bytes of the field.
 bool same_name(const VariableEntry& entry, const VariableName& name) {
-    return std::strncmp(entry.name, name.text, VARIABLE_NAME_SIZE) == 0;
+    for (size_t i = 0; i < VARIABLE_NAME_SIZE; ++i) {
+        if (entry.name[i] != name.text[i]) return false;
+        if (entry.name[i] == 0) return true;
+    }
+    return true;
 }
 
 struct Table {

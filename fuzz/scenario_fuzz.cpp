@@ -1,0 +1,52 @@
+// Arbitrary scenario files through the loader, the interpreter (a bounded
+// number of instructions) and the disassembler. The input is the file as it
+// lies on the medium: plain or a compressed block.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "host/headless/headless.h"
+#include "scenario/interpreter.h"
+#include "scenario/loader.h"
+#include "scenario/message_window.h"
+#include "tools/lib/scenario_disasm.h"
+
+namespace {
+
+std::string medium;
+constexpr uint64_t FUZZ_STEPS = 20000;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    char pattern[] = "/tmp/novari-fuzz-XXXXXX";
+    if (!mkdtemp(pattern)) std::abort();
+    std::string root = pattern;
+    medium = root + "/medium";
+    std::system(("mkdir -p " + medium).c_str());
+    headless_set_directories((root + "/prefix").c_str(), medium.c_str());
+    // "Internal Error!" lines would flood the fuzzer's output.
+    if (!std::freopen("/dev/null", "w", stdout)) std::abort();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    FILE* f = std::fopen((medium + "/FUZZ.HGO").c_str(), "wb");
+    if (!f) std::abort();
+    std::fwrite(data, 1, size, f);
+    std::fclose(f);
+
+    headless_reset();
+    clear_interpreter();
+    clear_scenario_file();
+    clear_message_window_state();
+    interpreter.step_budget = FUZZ_STEPS;
+    start_scenario("@b:fuzz.hgo");
+    if (interpreter.depth < 0 || interpreter.depth >= MAX_DEPTH) __builtin_trap();
+
+    std::string listing;
+    disassemble_scenario(data, size, &listing);
+    return 0;
+}
