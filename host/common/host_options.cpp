@@ -62,6 +62,9 @@ bool host_common_start(int* argc, char** argv, const char* program_name) {
         return false;
     }
     if (prefix[0] != '/') prefix = std::string(cwd) + "/" + prefix;
+    while (prefix.size() > 1 && prefix.back() == '/') prefix.pop_back();
+    // A program started from this one (setup starts the game) sees the same drive C:.
+    setenv("NOVARI_PREFIX", prefix.c_str(), 1);
     file_view_configure(prefix.c_str(), cwd);
     return true;
 }

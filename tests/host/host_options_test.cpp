@@ -54,6 +54,7 @@ TEST(HostOptions, ThePrefixComesFromTheOptionThenTheEnvironment) {
         int argc = static_cast<int>(words.size());
         ASSERT_TRUE(host_common_start(&argc, argv.data(), "test"));
         EXPECT_EQ(file_view_prefix(), c.prefix);
+        EXPECT_EQ(std::string(std::getenv("NOVARI_PREFIX")), c.prefix);  // for children
         std::vector<std::string> left(argv.begin(), argv.begin() + argc);
         EXPECT_EQ(left, c.left);
         EXPECT_EQ(argv[argc], nullptr);
