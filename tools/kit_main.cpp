@@ -7,8 +7,10 @@
 #include "tools/kit.h"
 
 int kit_cpx(int argc, char** argv);
+int kit_edo(int argc, char** argv);
 int kit_hgo(int argc, char** argv);
 int kit_ini(int argc, char** argv);
+int kit_itw(int argc, char** argv);
 int kit_midi(int argc, char** argv);
 int kit_pak(int argc, char** argv);
 
@@ -23,6 +25,9 @@ struct KitCommand {
 // The subcommands, searched from slot 0.
 const KitCommand kit_commands[] = {
     {"cpx", kit_cpx, "cpx decode IN OUT | cpx encode IN OUT [--short] [--stored]"},
+    {"edo", kit_edo,
+     "edo info IN | edo decode IN OUT.png [--frame] [--at COL,ROW] [--fill N] | "
+     "edo encode IN.png OUT [--variant A|B] [--key N] [--dither none|ordered|diffusion]"},
     {"hgo", kit_hgo,
      "hgo disasm IN | hgo run NAME [--data DIR] [--script FILE] [--dump-globals] [--log FILE] "
      "[--max-steps N]"},
@@ -30,6 +35,7 @@ const KitCommand kit_commands[] = {
      "ini get FILE SECTION KEY [DEFAULT] | ini getint FILE SECTION KEY DEFAULT | "
      "ini set FILE SECTION KEY VALUE | ini delete-key FILE SECTION KEY | "
      "ini delete-section FILE SECTION"},
+    {"itw", kit_itw, "itw build MANIFEST OUT | itw list IN | itw extract IN DIR"},
     {"midi", kit_midi, "midi play FILE [--wav OUT]"},
     {"pak", kit_pak, "pak build OUT FILE... | pak list PAK | pak extract PAK NAME OUT"},
     {nullptr, nullptr, nullptr},

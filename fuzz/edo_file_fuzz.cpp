@@ -1,0 +1,39 @@
+// EDO pictures from a file: the input is the whole .edo file. Header bytes
+// 5 and 6, which the game never reads, choose where the picture goes.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "display/frame_buffer.h"
+#include "host/headless/headless.h"
+#include "resources/edo.h"
+
+namespace {
+std::string medium;
+}
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    char pattern[] = "/tmp/novari-fuzz-XXXXXX";
+    if (!mkdtemp(pattern)) std::abort();
+    std::string root = pattern;
+    medium = root + "/medium";
+    std::system(("mkdir -p " + medium).c_str());
+    headless_set_directories((root + "/prefix").c_str(), medium.c_str());
+    init_frame_buffers();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    FILE* f = std::fopen((medium + "/PIC.EDO").c_str(), "wb");
+    if (!f) std::abort();
+    std::fwrite(data, 1, size, f);
+    std::fclose(f);
+    reset_picture_cache();
+    int column = size > 5 ? int8_t(data[5]) : 0;
+    int row = size > 6 ? int8_t(data[6]) * 4 : 0;
+    picture_palette("@a:pic.edo");
+    load_picture("@a:pic.edo", column, row);
+    return picture_width_cols("@a:pic.edo") == 12345;
+}

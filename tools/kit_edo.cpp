@@ -1,0 +1,222 @@
+// novari-kit edo: EDO pictures to and from PNG files, and their headers.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "host/common/png_io.h"
+#include "resources/edo_decoder.h"
+#include "tools/kit.h"
+#include "tools/lib/edo_encoder.h"
+
+namespace {
+
+constexpr int FRAME_WIDTH = 640, FRAME_HEIGHT = 400;
+
+bool read_picture(const char* path, std::vector<uint8_t>* file) {
+    unsigned char* data = nullptr;
+    size_t size = 0;
+    if (!kit_read_file(path, &data, &size)) {
+        kit_fail("cannot read %s", path);
+        return false;
+    }
+    file->assign(data, data + size);
+    std::free(data);
+    if (size < EDO_HEADER_SIZE || !edo_has_tag(file->data(), size)) {
+        kit_fail("%s: not an EDO picture", path);
+        return false;
+    }
+    return true;
+}
+
+void palette_of(const uint8_t* header, PngColour palette[16]) {
+    uint8_t levels[48];
+    edo_unpack_palette(header, levels);
+    for (int c = 0; c < 16; ++c)  // levels are blue, red, green
+        palette[c] = {uint8_t(levels[3 * c + 1] * 17), uint8_t(levels[3 * c + 2] * 17),
+                      uint8_t(levels[3 * c] * 17)};
+}
+
+int edo_info(const char* path) {
+    std::vector<uint8_t> file;
+    if (!read_picture(path, &file)) return 1;
+    const uint8_t* h = file.data();
+    int cols = edo_width_cols(h);
+    std::printf("width: %d columns (%d pixels)\n", cols, cols * 8);
+    std::printf("height: %d rows\n", edo_height(h));
+    std::printf("variant: %s\n", edo_uses_skip_runs(h) ? "B (skip runs)" : "A");
+    int key = edo_key_colour(h);
+    if (key < 0)
+        std::printf("key colour: none\n");
+    else
+        std::printf("key colour: %d\n", key);
+    uint8_t levels[48];
+    edo_unpack_palette(h, levels);
+    std::printf("palette (blue red green):\n");
+    for (int c = 0; c < 16; ++c)
+        std::printf("  %2d: %2d %2d %2d\n", c, levels[3 * c], levels[3 * c + 1], levels[3 * c + 2]);
+    return 0;
+}
+
+bool parse_int(const char* text, int* out) {
+    char* end = nullptr;
+    long v = std::strtol(text, &end, 10);
+    if (end == text || *end || v < -1000000 || v > 1000000) return false;
+    *out = int(v);
+    return true;
+}
+
+struct DecodeOptions {
+    bool frame = false;
+    int column = 0, row = 0;
+    int fill = 0;
+};
+
+bool parse_decode_options(int argc, char** argv, DecodeOptions* o) {
+    for (int i = 0; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--frame")) {
+            o->frame = true;
+        } else if (!std::strcmp(argv[i], "--at") && i + 1 < argc) {
+            std::string at = argv[++i];
+            size_t comma = at.find(',');
+            if (comma == std::string::npos || !parse_int(at.substr(0, comma).c_str(), &o->column) ||
+                !parse_int(at.substr(comma + 1).c_str(), &o->row))
+                return kit_fail("--at wants COL,ROW, not '%s'", at.c_str()), false;
+        } else if (!std::strcmp(argv[i], "--fill") && i + 1 < argc) {
+            if (!parse_int(argv[++i], &o->fill) || o->fill < 0 || o->fill > 15)
+                return kit_fail("--fill wants a colour 0..15"), false;
+        } else {
+            return kit_fail("edo decode: unknown option '%s'", argv[i]), false;
+        }
+    }
+    return true;
+}
+
+int edo_decode_png(const char* in, const char* out, const DecodeOptions& o) {
+    std::vector<uint8_t> file;
+    if (!read_picture(in, &file)) return 1;
+    const uint8_t* h = file.data();
+    int width = edo_width_cols(h) * 8, height = edo_height(h);
+    if (!o.frame && (width <= 0 || height <= 0 || width > PNG_MAX_SIDE || height > PNG_MAX_SIDE))
+        return kit_fail("%s: a picture of %d x %d cannot be written alone", in, width, height);
+    int canvas_w = o.frame ? FRAME_WIDTH : width, canvas_h = o.frame ? FRAME_HEIGHT : height;
+    std::vector<uint8_t> pixels(size_t(canvas_w) * canvas_h, uint8_t(o.frame ? o.fill : 0));
+    EdoCanvas canvas{pixels.data(), canvas_w, canvas_w, canvas_h};
+    EdoStream stream{h + EDO_HEADER_SIZE, file.size() - EDO_HEADER_SIZE, nullptr, nullptr, 0};
+    if (o.frame)
+        edo_decode(h, stream, canvas, o.column * 8, o.row);
+    else
+        edo_decode(h, stream, canvas, 0, 0);
+    PngColour palette[16];
+    palette_of(h, palette);
+    std::string error;
+    if (!png_write_indexed(out, canvas_w, canvas_h, pixels.data(), canvas_w, palette, 16, 8, &error))
+        return kit_fail("cannot write %s: %s", out, error.c_str());
+    return 0;
+}
+
+struct EncodeOptions {
+    EdoEncodeOptions edo;
+    EdoDither dither = EDO_DITHER_NONE;
+};
+
+bool parse_encode_options(int argc, char** argv, EncodeOptions* o) {
+    for (int i = 0; i < argc; ++i) {
+        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+        if (!std::strcmp(argv[i], "--variant") && value) {
+            if (!std::strcmp(value, "A") || !std::strcmp(value, "a"))
+                o->edo.variant = EDO_VARIANT_A;
+            else if (!std::strcmp(value, "B") || !std::strcmp(value, "b"))
+                o->edo.variant = EDO_VARIANT_B;
+            else
+                return kit_fail("--variant wants A or B"), false;
+        } else if (!std::strcmp(argv[i], "--key") && value) {
+            if (!parse_int(value, &o->edo.key) || o->edo.key < 0 || o->edo.key > 15)
+                return kit_fail("--key wants a colour 0..15"), false;
+        } else if (!std::strcmp(argv[i], "--dither") && value) {
+            if (!std::strcmp(value, "none"))
+                o->dither = EDO_DITHER_NONE;
+            else if (!std::strcmp(value, "ordered"))
+                o->dither = EDO_DITHER_ORDERED;
+            else if (!std::strcmp(value, "diffusion"))
+                o->dither = EDO_DITHER_DIFFUSION;
+            else
+                return kit_fail("--dither wants none, ordered or diffusion"), false;
+        } else {
+            return kit_fail("edo encode: unknown option '%s'", argv[i]), false;
+        }
+        ++i;
+    }
+    return true;
+}
+
+int level_of(uint8_t component) { return (component + 8) / 17; }
+
+// A palette PNG of at most 16 colours keeps its indices; anything else is
+// reduced to 16 colours.
+void picture_from_png(const PngImage& image, EdoDither dither, std::vector<uint8_t>* pixels,
+                      uint8_t levels[48]) {
+    size_t n = size_t(image.width) * image.height;
+    pixels->assign(n, 0);
+    if (image.indexed && image.palette_count <= 16) {
+        std::memset(levels, 0, 48);
+        for (int c = 0; c < image.palette_count; ++c) {
+            levels[3 * c] = uint8_t(level_of(image.palette[c].blue));
+            levels[3 * c + 1] = uint8_t(level_of(image.palette[c].red));
+            levels[3 * c + 2] = uint8_t(level_of(image.palette[c].green));
+        }
+        *pixels = image.pixels;
+        return;
+    }
+    std::vector<uint8_t> rgb;
+    if (image.indexed) {
+        rgb.resize(n * 3);
+        for (size_t i = 0; i < n; ++i) {
+            const PngColour& c = image.palette[image.pixels[i]];
+            rgb[3 * i] = c.red, rgb[3 * i + 1] = c.green, rgb[3 * i + 2] = c.blue;
+        }
+    }
+    quantise_to_16(image.indexed ? rgb.data() : image.pixels.data(), image.width, image.height,
+                   dither, pixels->data(), levels);
+}
+
+int edo_encode_png(const char* in, const char* out, const EncodeOptions& o) {
+    PngImage image;
+    std::string error;
+    if (!png_read_file(in, &image, &error)) return kit_fail("%s: %s", in, error.c_str());
+    if (image.width % 8)
+        return kit_fail("%s: the width %d is not a multiple of 8", in, image.width);
+    if (image.width > 8 * 32767 || image.height > 32767)
+        return kit_fail("%s: too large for an EDO picture", in);
+    if (image.indexed) {
+        for (uint8_t p : image.pixels)
+            if (p >= image.palette_count) return kit_fail("%s: a pixel outside the palette", in);
+    }
+    EdoPicture picture{image.width, image.height, nullptr, {}};
+    std::vector<uint8_t> pixels;
+    picture_from_png(image, o.dither, &pixels, picture.levels);
+    picture.pixels = pixels.data();
+    std::vector<uint8_t> file = encode_edo(picture, o.edo);
+    if (file.empty()) return kit_fail("%s: cannot encode this picture", in);
+    return kit_write_file(out, file.data(), file.size()) ? 0 : kit_fail("cannot write %s", out);
+}
+
+}  // namespace
+
+int kit_edo(int argc, char** argv) {
+    if (argc == 3 && !std::strcmp(argv[1], "info")) return edo_info(argv[2]);
+    if (argc >= 4 && !std::strcmp(argv[1], "decode")) {
+        DecodeOptions o;
+        if (!parse_decode_options(argc - 4, argv + 4, &o)) return 2;
+        return edo_decode_png(argv[2], argv[3], o);
+    }
+    if (argc >= 4 && !std::strcmp(argv[1], "encode")) {
+        EncodeOptions o;
+        if (!parse_encode_options(argc - 4, argv + 4, &o)) return 2;
+        return edo_encode_png(argv[2], argv[3], o);
+    }
+    kit_fail("usage: edo info IN | edo decode IN OUT.png [--frame] [--at COL,ROW] [--fill N] | "
+             "edo encode IN.png OUT [--variant A|B] [--key N] [--dither none|ordered|diffusion]");
+    return 2;
+}

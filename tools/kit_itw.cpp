@@ -1,0 +1,158 @@
+// novari-kit itw: parts banks built from PNG files and taken apart again.
+//
+// A manifest has one part a line: ID FILE.png TRANSPARENCY KEY, where ID is
+// 0..255, FILE a palette PNG (its pixel values are the part's colours),
+// TRANSPARENCY 0 (opaque) or 1 (key colour left out), KEY the key colour or
+// -1. Paths are relative to the manifest; blank lines and lines starting
+// with '#' are skipped.
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "host/common/png_io.h"
+#include "tools/kit.h"
+#include "tools/lib/parts_bank_builder.h"
+
+namespace {
+
+std::string directory_of(const std::string& path) {
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "" : path.substr(0, slash + 1);
+}
+
+bool read_text(const char* path, std::string* text) {
+    unsigned char* data = nullptr;
+    size_t size = 0;
+    if (!kit_read_file(path, &data, &size)) return false;
+    text->assign(reinterpret_cast<char*>(data), size);
+    std::free(data);
+    return true;
+}
+
+bool part_from_line(const std::string& line, const std::string& base, BankPart* part,
+                    std::string* error) {
+    std::istringstream in(line);
+    std::string file;
+    int transparency = 0;
+    if (!(in >> part->id >> file >> transparency >> part->key) || part->id < 0 || part->id > 255 ||
+        transparency < 0 || transparency > 1 || part->key < -1 || part->key > 255) {
+        *error = "expected ID FILE.png TRANSPARENCY KEY";
+        return false;
+    }
+    std::string rest;
+    if (in >> rest) {
+        *error = "unexpected '" + rest + "'";
+        return false;
+    }
+    part->transparent = transparency != 0;
+    std::string path = file[0] == '/' ? file : base + file;
+    PngImage image;
+    if (!png_read_file(path.c_str(), &image, error)) {
+        *error = path + ": " + *error;
+        return false;
+    }
+    if (!image.indexed) {
+        *error = path + ": a part must be a palette PNG";
+        return false;
+    }
+    part->width = image.width;
+    part->height = image.height;
+    part->pixels = image.pixels;
+    return true;
+}
+
+int itw_build(const char* manifest, const char* out) {
+    std::string text;
+    if (!read_text(manifest, &text)) return kit_fail("cannot read %s", manifest);
+    std::vector<BankPart> parts;
+    std::istringstream lines(text);
+    std::string line;
+    for (int number = 1; std::getline(lines, line); ++number) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        size_t first = line.find_first_not_of(" \t");
+        if (first == std::string::npos || line[first] == '#') continue;
+        BankPart part;
+        std::string error;
+        if (!part_from_line(line, directory_of(manifest), &part, &error))
+            return kit_fail("%s:%d: %s", manifest, number, error.c_str());
+        parts.push_back(std::move(part));
+    }
+    std::string error;
+    std::vector<uint8_t> bank = build_parts_bank(parts, &error);
+    if (bank.empty()) return kit_fail("%s: %s", manifest, error.c_str());
+    return kit_write_file(out, bank.data(), bank.size()) ? 0 : kit_fail("cannot write %s", out);
+}
+
+bool read_bank(const char* path, std::vector<BankPart>* parts) {
+    unsigned char* data = nullptr;
+    size_t size = 0;
+    if (!kit_read_file(path, &data, &size)) return kit_fail("cannot read %s", path), false;
+    std::string error;
+    bool ok = read_parts_bank(data, size, parts, &error);
+    std::free(data);
+    if (!ok) kit_fail("%s: %s", path, error.c_str());
+    return ok;
+}
+
+int itw_list(const char* path) {
+    std::vector<BankPart> parts;
+    if (!read_bank(path, &parts)) return 1;
+    std::printf("# id transparency width height key\n");
+    for (const BankPart& p : parts)
+        std::printf("%d %d %d %d %d\n", p.id, p.transparent ? 1 : 0, p.width, p.height, p.key);
+    return 0;
+}
+
+// The parts carry no colours of their own; they are written with the
+// sixteen colours of a plain PC palette, then greys.
+void extract_palette(PngColour palette[256]) {
+    static const uint8_t base[16][3] = {
+        {0, 0, 0},     {0, 0, 170},   {170, 0, 0},   {170, 0, 170}, {0, 170, 0},  {0, 170, 170},
+        {170, 85, 0},  {170, 170, 170}, {85, 85, 85}, {85, 85, 255}, {255, 85, 85}, {255, 85, 255},
+        {85, 255, 85}, {85, 255, 255}, {255, 255, 85}, {255, 255, 255}};
+    for (int i = 0; i < 256; ++i)
+        palette[i] = i < 16 ? PngColour{base[i][0], base[i][1], base[i][2]}
+                            : PngColour{uint8_t(i), uint8_t(i), uint8_t(i)};
+}
+
+int itw_extract(const char* path, const char* dir) {
+    std::vector<BankPart> parts;
+    if (!read_bank(path, &parts)) return 1;
+    mkdir(dir, 0777);
+    PngColour palette[256];
+    extract_palette(palette);
+    std::string manifest = "# id file transparency key\n";
+    for (const BankPart& p : parts) {
+        char name[16];
+        std::snprintf(name, sizeof name, "%03d.png", p.id);
+        std::string file = std::string(dir) + "/" + name, error;
+        if (p.width == 0 || p.height == 0) {
+            kit_fail("%s: part %d is empty and cannot be written as PNG", path, p.id);
+            continue;
+        }
+        if (!png_write_indexed(file.c_str(), p.width, p.height, p.pixels.data(), size_t(p.width),
+                               palette, 256, 8, &error))
+            return kit_fail("cannot write %s: %s", file.c_str(), error.c_str());
+        manifest += std::to_string(p.id) + " " + name + " " + (p.transparent ? "1" : "0") + " " +
+                    std::to_string(p.key) + "\n";
+    }
+    std::string manifest_path = std::string(dir) + "/manifest.txt";
+    if (!kit_write_file(manifest_path.c_str(), manifest.data(), manifest.size()))
+        return kit_fail("cannot write %s", manifest_path.c_str());
+    return 0;
+}
+
+}  // namespace
+
+int kit_itw(int argc, char** argv) {
+    if (argc == 4 && !std::strcmp(argv[1], "build")) return itw_build(argv[2], argv[3]);
+    if (argc == 3 && !std::strcmp(argv[1], "list")) return itw_list(argv[2]);
+    if (argc == 4 && !std::strcmp(argv[1], "extract")) return itw_extract(argv[2], argv[3]);
+    kit_fail("usage: itw build MANIFEST OUT | itw list IN | itw extract IN DIR");
+    return 2;
+}
