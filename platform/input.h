@@ -55,7 +55,9 @@ int read_pad();
 // A program-wide copy, refreshed by every call.
 const MouseState* read_mouse();
 
-// The waits poll; none blocks the window.
+// The waits poll; none blocks the window. Each pass of a wait for the player
+// says host_awaiting_input() before host_idle(); a loop of the game that
+// waits for the player through the polls below does the same.
 int wait_pad_release();
 const MouseState* wait_input_release();
 // 0 = a key, 1 = a mouse button.

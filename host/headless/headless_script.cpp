@@ -58,6 +58,7 @@ struct Script {
     uintptr_t buttons = 0;
     int x = 320, y = 200;
     uint32_t ticks_past_end = 0;
+    uint32_t ticks_in_idle = 0;
     uint32_t tick_budget = DEFAULT_TICK_BUDGET;
     std::string error;
 };
@@ -259,7 +260,10 @@ bool run_command(const Command& c, uint64_t* due) {
         *due = script.due;
         return clock_now_ms() >= script.due;
     case Op::idle:
-        if (first) script.awaited_at_start = script.awaited_count;
+        if (first) {
+            script.awaited_at_start = script.awaited_count;
+            script.ticks_in_idle = 0;
+        }
         return script.awaited_count != script.awaited_at_start;
     case Op::press:
     case Op::release:
@@ -337,14 +341,27 @@ bool script_input_awaited() {
     return awaited;
 }
 
+// A run past the end of its script, or held at an "idle" that the game
+// never satisfies, ends after the tick budget instead of running forever.
 void script_note_tick() {
-    if (!script_exhausted()) return;
-    if (++script.ticks_past_end > script.tick_budget) {
-        char why[128];
+    char why[160];
+    if (script_exhausted()) {
+        if (++script.ticks_past_end <= script.tick_budget) return;
         std::snprintf(why, sizeof why, "the game ran %u ticks past the end of the script",
                       script.tick_budget);
         headless_stuck(why);
     }
+    const Command* current = script.next < script.commands.size() && script.started && !script.ended
+                                 ? &script.commands[script.next]
+                                 : nullptr;
+    if (!current || current->op != Op::idle) {
+        script.ticks_in_idle = 0;
+        return;
+    }
+    if (++script.ticks_in_idle <= script.tick_budget) return;
+    std::snprintf(why, sizeof why, "%s:%d: idle: the game did not wait for input in %u ticks",
+                  script.name.c_str(), current->line, script.tick_budget);
+    headless_stuck(why);
 }
 
 void script_reset() {

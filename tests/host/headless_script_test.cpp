@@ -152,6 +152,7 @@ TEST_F(ScriptTest, RunsThatCannotGoOnEndWithStatusThree) {
         {"wait 2", true, true, "waits for input and the script has nothing left"},
         {"", false, false, "waits and no timer or script step is due"},
         {"wait 1", true, false, "ran 50 ticks past the end of the script"},
+        {"idle\npress A", true, false, "s:1: idle: the game did not wait for input in 50 ticks"},
     };
     for (const Case& c : cases) {
         EXPECT_EXIT(
