@@ -80,7 +80,7 @@ uint8_t read_byte();
 uint16_t read_word();
 // Gives the string buffer, holding the bytes up to the next zero byte.
 const char* read_string();
-// The byte at pc without advancing; 0 outside the file (no error).
+// The byte at a code offset, without moving pc; 0 outside the file (no error).
 uint8_t peek_byte(uint32_t offset);
 
 // Nested levels for menus and block calls. enter_depth gives false (and
