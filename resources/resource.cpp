@@ -52,18 +52,35 @@ struct PathParts {
     std::string drive, dir, base, ext;
 };
 
+bool is_lead_byte(char c) {
+    auto b = static_cast<unsigned char>(c);
+    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+
+// The byte after the last separator; the trail byte of a double-byte
+// character (that of "表" is a backslash) is no separator.
+size_t name_start(const std::string& s) {
+    size_t start = 0;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (is_lead_byte(s[i]) && i + 1 < s.size()) {
+            ++i;
+        } else if (s[i] == '\\' || s[i] == '/') {
+            start = i + 1;
+        }
+    }
+    return start;
+}
+
 PathParts split_path(const char* path) {
     PathParts p;
     std::string s = path;
-    if (s.size() >= 2 && s[1] == ':') {
+    if (s.size() >= 2 && s[1] == ':' && !is_lead_byte(s[0])) {
         p.drive = s.substr(0, 2);
         s = s.substr(2);
     }
-    size_t slash = s.find_last_of("\\/");
-    if (slash != std::string::npos) {
-        p.dir = s.substr(0, slash + 1);
-        s = s.substr(slash + 1);
-    }
+    size_t start = name_start(s);
+    p.dir = s.substr(0, start);
+    s = s.substr(start);
     size_t dot = s.rfind('.');
     if (dot != std::string::npos) {
         p.ext = s.substr(dot);
@@ -73,9 +90,14 @@ PathParts split_path(const char* path) {
     return p;
 }
 
+// Capitals of the ASCII letters; double-byte characters stay as they are.
 std::string upper(std::string s) {
-    for (char& c : s) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (is_lead_byte(s[i])) {
+            ++i;
+        } else if (s[i] >= 'a' && s[i] <= 'z') {
+            s[i] = static_cast<char>(s[i] - 'a' + 'A');
+        }
     }
     return s;
 }

@@ -34,6 +34,14 @@ FileView& view() {
 
 bool is_separator(char c) { return c == '\\' || c == '/'; }
 
+bool is_lead_byte(char c) {
+    auto b = static_cast<unsigned char>(c);
+    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+
+// The next character of a Shift-JIS text: two bytes after a lead byte.
+const char* next_char(const char* s) { return (is_lead_byte(*s) && s[1]) ? s + 2 : s + 1; }
+
 char fold(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool same_name(const std::string& a, const char* b) {
@@ -57,8 +65,9 @@ std::string host_spelling(const std::string& component) {
 
 // Windows refuses these characters in names; ':' would also name a stream.
 bool valid_component(const std::string& c) {
-    for (char ch : c) {
-        if (static_cast<unsigned char>(ch) < 0x20 || std::strchr("<>:\"|?*", ch)) return false;
+    for (const char* s = c.c_str(); *s; s = next_char(s)) {
+        if (is_lead_byte(*s)) continue;
+        if (static_cast<unsigned char>(*s) < 0x20 || std::strchr("<>:\"|?*", *s)) return false;
     }
     return true;
 }
@@ -83,7 +92,7 @@ bool parse_windows_path(const char* path, int* drive, std::vector<std::string>* 
     while (*rest) {
         while (is_separator(*rest)) ++rest;
         const char* end = rest;
-        while (*end && !is_separator(*end)) ++end;
+        while (*end && !is_separator(*end)) end = next_char(end);
         std::string c(rest, end);
         rest = end;
         if (c.empty() || c == ".") continue;
@@ -259,6 +268,14 @@ bool file_view_is_drive_root(const char* windows_path) {
     int drive;
     std::vector<std::string> parts;
     return windows_path && parse_windows_path(windows_path, &drive, &parts) && parts.empty();
+}
+
+size_t windows_name_start(const char* windows_path) {
+    size_t start = 0;
+    for (const char* s = windows_path; *s; s = next_char(s)) {
+        if (is_separator(*s) || *s == ':') start = static_cast<size_t>(s - windows_path) + 1;
+    }
+    return start;
 }
 
 const std::string& file_view_prefix() { return view().prefix; }

@@ -26,5 +26,10 @@ bool file_view_set_current_directory(const char* windows_path);
 // True when the Windows path names the root of its drive ("C:\", "\").
 bool file_view_is_drive_root(const char* windows_path);
 
+// Where the last component of a Windows path starts: past its last '\', '/'
+// or drive colon, skipping the trail bytes of Shift-JIS characters (the
+// trail byte of "表" is a backslash).
+size_t windows_name_start(const char* windows_path);
+
 // The host prefix directory.
 const std::string& file_view_prefix();

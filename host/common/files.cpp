@@ -212,14 +212,10 @@ bool host_write_file(const char* path, const void* data, size_t size) {
 
 HostFindHandle host_find_first(const char* pattern, HostFindData* out) {
     if (!pattern) return nullptr;
-    std::string dir(pattern), name(pattern);
-    size_t cut = dir.find_last_of("\\/:");
-    if (cut == std::string::npos) {
-        dir = ".";
-    } else {
-        name = dir.substr(cut + 1);
-        dir = dir.substr(0, cut + 1);  // with its separator, so "D:\" stays the root
-    }
+    // The directory keeps its separator, so "D:\" stays the root.
+    size_t cut = windows_name_start(pattern);
+    std::string dir = cut ? std::string(pattern, cut) : ".";
+    std::string name = pattern + cut;
     std::string host;
     auto* state = new FindState;
     if (name.empty() || !map(dir.c_str(), &host) ||

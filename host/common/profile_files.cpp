@@ -13,7 +13,7 @@ namespace {
 bool profile_host_path(const char* file, std::string* host) {
     if (!file) return false;
     std::string windows = file;
-    if (!std::strpbrk(file, "\\/:")) windows = "C:\\WINDOWS\\" + windows;
+    if (windows_name_start(file) == 0) windows = "C:\\WINDOWS\\" + windows;
     return file_view_map(windows.c_str(), host);
 }
 

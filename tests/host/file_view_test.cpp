@@ -92,6 +92,17 @@ TEST(FileView, RefusesPathsThatLeaveTheMappedDrives) {
     EXPECT_EQ(mapped(too_long.c_str()), "<refused>");
 }
 
+TEST(FileView, ShiftJisNamesMapOntoUtf8Names) {
+    ViewDirs dirs;
+    dirs.dir.write("medium/表/ポ.txt", "x");  // trail bytes 0x5C ('\\') and 0x7C ('|')
+    EXPECT_EQ(mapped("\x95\x5C\\\x83\x7C.TXT"), dirs.medium("表/ポ.txt"));
+    HostFindData data;
+    HostFindHandle h = host_find_first("\x95\x5C\\*.txt", &data);
+    ASSERT_NE(h, nullptr);
+    EXPECT_STREQ(data.name, "\x83\x7C.txt");
+    host_find_close(h);
+}
+
 TEST(FileView, LinksThatStayInsideTheDrivesAreFollowed) {
     ViewDirs dirs;
     dirs.dir.write("medium/real/a.txt", "x");

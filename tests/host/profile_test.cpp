@@ -161,6 +161,8 @@ TEST(Profile, BareNamesLiveInTheWindowsDirectory) {
               0u);
     EXPECT_TRUE(host_write_profile_string("NOVARIKETO", nullptr, nullptr, "RIVOVORO.INI"));
     EXPECT_EQ(dirs.dir.read("prefix/drive_c/WINDOWS/RIVOVORO.INI"), "");
+    EXPECT_TRUE(host_write_profile_string("S", "K", "v", "\x95\x5C.ini"));  // a bare name
+    EXPECT_TRUE(dirs.dir.exists("prefix/drive_c/WINDOWS/表.ini"));
     EXPECT_FALSE(host_write_profile_string("S", "K", "v", "..\\escape.ini"));
     EXPECT_EQ(host_get_profile_int("S", "K", 5, "..\\escape.ini"), 5u);
 }

@@ -75,6 +75,8 @@ TEST_F(ResourcePaths, KeysOfTheArchive) {
         {"WAKU.EDO", "WAKU    EDO"},        {"D:\\dir\\sub/waku.edo", "WAKU    EDO"},
         {"longfilename.extension", "LONGFILEEXT"}, {"a.b.c", "A.B     C  "},
         {".edo", "        EDO"},
+        // Double-byte characters: a trail byte 0x5C is no separator, 0x61 no small letter.
+        {"dir\\\x95\x5C.edo", "\x95\x5C      EDO"}, {"\x83\x61" "b.edo", "\x83\x61" "B     EDO"},
     };
     for (auto& [path, expected] : cases) {
         char key[12];
