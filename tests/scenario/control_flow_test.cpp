@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "host/headless/headless.h"
 #include "scenario/interpreter.h"
 #include "scenario/loader.h"
 #include "scenario/variables.h"
@@ -168,6 +169,54 @@ TEST_F(ControlFlowTest, LevelEndingsAtDepthZeroEndTheGame) {
         EXPECT_EQ(interpreter.repeat_flag, c.repeat);
         EXPECT_EQ(interpreter.return_value, c.value);
         EXPECT_FALSE(interpreter.faulted);
+    }
+}
+
+// A nested level, as a menu or a block call runs one: it ends by its own
+// rules and leaves the reload to depth 0.
+TEST_F(ControlFlowTest, NestedLevelsEndByTheirOwnRules) {
+    struct Case {
+        const char* name;
+        void (*ending)(ScenarioBuilder&);
+        int32_t result;
+        bool repeat, stop;
+        ReloadRequest reload;
+    } cases[] = {
+        {"return", [](ScenarioBuilder& b) { b.expr("6").ret(); }, 6, false, false, RELOAD_NONE},
+        {"break", [](ScenarioBuilder& b) { b.repeat(); }, 77, true, false, RELOAD_NONE},
+        {"switch file", [](ScenarioBuilder& b) { b.load_file("@b:next"); }, 77, false, false,
+         RELOAD_SWITCH_FILE},
+        {"end game", [](ScenarioBuilder& b) { b.end_game(); }, 77, false, true, RELOAD_NONE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clear_interpreter();
+        headless_reset();
+        ScenarioBuilder b;
+        b.label_entry("MAIN").end_game();
+        b.label_entry("BODY").expr("1").set("_IN");
+        c.ending(b);
+        b.expr("1").set("@NOT_REACHED").end_game();
+        put_file("TEST.HGO", b.build());
+        reset_interpreter_state();
+        load_scenario("@b:test.hgo");
+        interpreter.return_value = 77;
+        interpreter.pc = 0x1234;
+        ASSERT_TRUE(enter_depth());
+        interpreter.pc = find_label("BODY");
+        EXPECT_EQ(run_interpreter(), c.result);
+        EXPECT_EQ(interpreter.depth, 1);
+        EXPECT_EQ(get_variable("_IN", 1), 1);
+        EXPECT_EQ(get_variable("_IN", 0), 0);
+        EXPECT_FALSE(interpreter.return_flag);
+        EXPECT_EQ(interpreter.repeat_flag, c.repeat);
+        EXPECT_EQ(interpreter.stop_flag, c.stop);
+        EXPECT_EQ(interpreter.reload_request, c.reload);
+        EXPECT_EQ(log_lines_with("scenario: load").size(), 1u);  // no load at depth 1
+        leave_depth();
+        EXPECT_EQ(interpreter.pc, 0x1234u);
+        EXPECT_EQ(interpreter.depth, 0);
+        release_scenario_buffer();
     }
 }
 
