@@ -122,6 +122,14 @@ int hgo_run(int argc, char** argv) {
     host_exit(0);
 }
 
+}  // namespace
+
+// tools/kit_hgo_compile.cpp
+int kit_hgo_compile(int argc, char** argv);
+int kit_hgo_decompile(int argc, char** argv);
+
+namespace {
+
 struct HgoCommand {
     const char* name;
     int (*run)(int argc, char** argv);
@@ -130,6 +138,8 @@ struct HgoCommand {
 const HgoCommand hgo_commands[] = {
     {"disasm", hgo_disasm},
     {"run", hgo_run},
+    {"compile", kit_hgo_compile},
+    {"decompile", kit_hgo_decompile},
     {nullptr, nullptr},
 };
 
@@ -140,5 +150,6 @@ int kit_hgo(int argc, char** argv) {
         for (const HgoCommand* c = hgo_commands; c->name; ++c)
             if (!std::strcmp(c->name, argv[1])) return c->run(argc, argv);
     }
-    return kit_fail("usage: hgo disasm IN | %s", RUN_USAGE + 7);
+    return kit_fail("usage: hgo disasm IN | hgo compile SRC OUT [--compress] | hgo decompile IN OUT.src | %s",
+                    RUN_USAGE + 7);
 }

@@ -29,7 +29,7 @@ const KitCommand kit_commands[] = {
      "edo info IN | edo decode IN OUT.png [--frame] [--at COL,ROW] [--fill N] | "
      "edo encode IN.png OUT [--variant A|B] [--key N] [--dither none|ordered|diffusion]"},
     {"hgo", kit_hgo,
-     "hgo disasm IN | hgo run NAME [--data DIR] [--script FILE] [--dump-globals] [--log FILE] "
+     "hgo compile SRC OUT [--compress] | hgo decompile IN OUT.src | hgo disasm IN | hgo run NAME [--data DIR] [--script FILE] [--dump-globals] [--log FILE] "
      "[--max-steps N]"},
     {"ini", kit_ini,
      "ini get FILE SECTION KEY [DEFAULT] | ini getint FILE SECTION KEY DEFAULT | "

@@ -1,0 +1,96 @@
+// Programs of every construct, compiled and run in the headless game: what
+// they compute (the global variables) and what they ask of the host.
+#include <gtest/gtest.h>
+
+#include "tests/compiler/compiler_helpers.h"
+
+namespace {
+
+struct RunCase {
+    const char* name;
+    const char* source;
+    const char* globals;
+};
+
+const RunCase run_cases[] = {
+    {"precedence and the operators built from others",
+     "*MAIN\n"
+     "@A = 2 + 3 * 4\n"
+     "@B = (2 + 3) * 4\n"
+     "@C = 10 - 4 - 3\n"
+     "@D = -7 / 2 + 10\n"
+     "@E = !0 + !5\n"
+     "@F = 1 < 2 && 3 >= 3 || 0\n"
+     "@G = 2 <= 1 == 0\n"
+     "@H = -1\n"
+     "stop\n",
+     "@A=14\n@B=20\n@C=3\n@D=7\n@E=1\n@F=1\n@G=1\n@H=65535\n"},
+    {"if, elif, else and unless",
+     "*MAIN\n"
+     "_X = 5\n"
+     "if _X > 9\n  @A = 1\nelif _X > 4\n  @A = 2\nelif _X > 1\n  @A = 3\nelse\n  @A = 4\nend\n"
+     "unless _X == 5\n  @B = 1\nelse\n  @B = 2\nend\n"
+     "if _X\n  @C = 1\nend\n"
+     "if _X == 0\n  @D = 1\nelse\n  _X = 0\nend\n"
+     "stop\n",
+     "@A=2\n@B=2\n@C=1\n"},
+    {"an else is skipped whatever the then part computes",
+     "*MAIN\nif 1\n  _Z = 0\n  eval 0\nelse\n  @WRONG = 1\nend\n@OK = 1\nstop\n", "@OK=1\n"},
+    {"switch: first match in table order, several values, no fall-through",
+     "*MAIN\n"
+     "switch 5\ncase 1\n  @A = 1\ndefault\n  @A = 9\ncase 5\n  @A = 5\nend\n"
+     "switch 3\ncase 2, 3\n  @B = 23\ncase 4\n  @B = 4\nend\n"
+     "switch 7\ncase 1\n  @C = 1\nend\n"
+     "switch 4\n  @D = 99\ncase 4\n  @D = 4\n  break\n  @D = 5\nend\n"
+     "stop\n",
+     "@A=9\n@B=23\n@D=4\n"},
+    {"nested switches keep their cases apart",
+     "*MAIN\n"
+     "switch 2\ncase 1\n  @A = 1\ncase 2\n  switch 1\n  case 1\n    @B = 1\n  case 2\n    @B = 2\n  end\n"
+     "  @A = 2\ncase 3\n  @A = 3\nend\n"
+     "switch 3\ncase 1\n  switch 3\n  case 3\n    @C = 13\n  end\ncase 3\n  @C = 3\nend\n"
+     "stop\n",
+     "@B=1\n@A=2\n@C=3\n"},
+    {"goto and labels",
+     "*MAIN\n_I = 0\n*LOOP\n_I = _I + 1\n@SUM = @SUM + _I\nif _I < 4\n  goto LOOP\nend\ngoto DONE\n@SUM = 0\n"
+     "*DONE\nstop\n",
+     "@SUM=10\n"},
+    {"raw forms: push, apply, result, store, op",
+     "*MAIN\npush 5\npush 7\napply -\nresult\nstore @A\nop 11 4 1, 2, 3\nop 11 138 9\nop 12 'x', \"note\"\n"
+     "op 0 2 * 21\nop 3 \"@B\"\nop 200\nop 11 99\nstop\n",
+     "@A=65534\n@B=42\n"},
+    {"return at depth 0 ends the game",
+     "*MAIN\n@A = 1\nreturn 3\n@A = 2\n", "@A=1\n"},
+    {"jump to another file keeps the globals",
+     "*MAIN\n@A = 4\njump \"@b:start\"\n", nullptr},
+};
+
+TEST(CompileRun, ProgramsComputeWhatTheySay) {
+    for (const RunCase& c : run_cases) {
+        if (!c.globals) continue;
+        SCOPED_TRACE(c.name);
+        ScenarioRun r = run_source(c.source);
+        EXPECT_EQ(r.status, 0) << r.globals << r.log;
+        EXPECT_EQ(r.globals, c.globals) << r.log;
+    }
+}
+
+TEST(CompileRun, SceneCommandsReachTheHost) {
+    ScenarioRun r = run_source(
+        "*MAIN\n"
+        "bg \"@a:room\"\nblack\nsblack\nshow \"@a:girl\", 30, 16, 1\nswap \"@a:girl\", 2, 3\n"
+        "pair \"@a:sky\", \"@a:town\", 2\nreplay\nfadeout 1\nwhiteout 2\nfadein 3\n"
+        "music \"@a:music02\"\nstopmusic\nwindow 12, 311, 56, 80, -1\nmenupos 39, 15, 1\n"
+        "mark 3\nrandom 6\nseed\nautosave\nloadends\nsaveends\nsysflag\n"
+        "「こんにちは」\\P\n> plain\\N\n_N = 42\nprintnum _N\nstop\n");
+    EXPECT_EQ(r.status, 0) << r.log;
+    for (const char* expected : {"base_picture \"@a:room\"", "base_picture \"@a:BLACK\"",
+                                 "base_picture \"@a:S_BLACK\"", "show_picture \"@a:girl\" 30 16 1",
+                                 "show_picture_plain \"@a:girl\" 2 3 0",
+                                 "show_pair \"@a:sky\" \"@a:town\" 2", "replay_scroll", "fade_black 1",
+                                 "fade_white 2", "fade_in 3", "\"@a:music02\"", "random 6", "autosave"}) {
+        EXPECT_NE(r.log.find(expected), std::string::npos) << expected << "\n" << r.log;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,85 @@
+// Compile errors: file:line:column: message, every error of a run, and no
+// output file.
+#include <gtest/gtest.h>
+
+#include "tests/compiler/compiler_helpers.h"
+#include "tests/support/run_kit.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+struct ErrorCase {
+    const char* source;
+    const char* errors;
+};
+
+const ErrorCase error_cases[] = {
+    {"*MAIN\nfrobnicate 1\n", "test.src:2:1: unknown command 'frobnicate'\n"},
+    {"*MAIN\nif 1\n  @A = 1\n", "test.src:2:1: 'if' has no 'end'\n"},
+    {"menu M\n  item \"a\"\n", "test.src:1:1: 'menu' has no 'end'\ntest.src:2:3: 'item' has no 'end'\n"},
+    {"*MAIN\ngoto NOWHERE\ncall B\n@X = choose M\n",
+     "test.src:2:6: undefined label 'NOWHERE'\ntest.src:3:6: undefined name 'B'\n"
+     "test.src:4:13: undefined name 'M'\n"},
+    {"*MAIN\nblock B\nend\ngoto B\n", "test.src:4:6: undefined label 'B'\n"},
+    {"「€」\n", "test.src:1:2: character '€' cannot be written in code page 932\n"},
+    {"bg \"@a:¥\"\n", "test.src:1:8: character '¥' cannot be written in code page 932\n"},
+    {"テキスト\\C(255)\n",
+     "test.src:1:5: value 255 of \\C cannot be stored: its low byte 255 would put a zero byte into "
+     "the text\n"},
+    {"> \\S(65279)\\K(65278)\n", "test.src:1:3: value 65279 of \\S cannot be stored (at most 65278)\n"},
+    {"> \\Q \\C \\C(x)\n", "test.src:1:3: unknown control code \\Q\n"},
+    {"> \\C12\n", "test.src:1:3: control code \\C needs a value, as \\C(12)\n"},
+    {"end\nelse\ncase 1\nitem \"x\"\n",
+     "test.src:1:1: 'end' without an open block\ntest.src:2:1: 'else' without 'if'\n"
+     "test.src:3:1: 'case' stands directly in a switch\ntest.src:4:1: 'item' stands directly in a menu\n"
+     "test.src:4:1: 'item' has no 'end'\n"},
+    {"switch 1\ncase 32768\ncase 70000\nend\n",
+     "test.src:2:6: case value 32768 is the mark of 'default' and cannot be a case\n"
+     "test.src:3:6: number 70000 is outside 0..65535\n"},
+    {"@A = 1 +\n@B = (1\n@C = 1 2\n@THIS_IS_TOO_LONG = 1\n",
+     "test.src:1:9: a value is expected\ntest.src:2:8: ')' expected\ntest.src:3:8: unexpected '2'\n"
+     "test.src:4:1: variable name @THIS_IS_TOO_LONG is longer than 13 bytes\n"},
+    {"*A\n*A\nmenu M\n  @X = 1\nend\nswitch 1\ncase 1\n  block B\n  end\nend\n",
+     "test.src:2:2: 'A' is already defined at line 1\ntest.src:4:3: only 'item' lines stand directly in a menu\n"
+     "test.src:8:3: a block cannot be defined inside a switch or a menu: its entry would end the search "
+     "for cases and items\n"},
+    {"menu M 'S'\nend\n",
+     "test.src:1:8: a menu's entry cannot have the kind of a label, case, block scope or item: the item "
+     "list would not end before it\n"},
+    {"entry '[', &A, &A, 0, 0, 0\n*L\n&A\n@X = 1 \"\n",
+     "test.src:2:1: labels, cases, menus and blocks cannot be mixed with 'entry' lines (line 1)\n"
+     "test.src:4:8: string without its closing quote\n"},
+    {"op 6 &NOPE\nbytes 0c 5\n", "test.src:1:6: undefined anchor &NOPE\ntest.src:2:10: '5' is not a byte in two hexadecimal digits\n"},
+    {"music \"a\\q\"\n", "test.src:1:9: unknown escape \\q (a backslash is written \\\\)\n"},
+};
+
+TEST(CompileErrors, EveryErrorIsReportedWithItsPlace) {
+    for (const ErrorCase& c : error_cases) {
+        EXPECT_EQ(compile_errors(c.source), c.errors) << c.source;
+    }
+}
+
+TEST(CompileErrors, StringsAndFilesHaveTheirLimits) {
+    std::string long_text(256, 'a');
+    EXPECT_EQ(compile_errors("bg \"" + long_text + "\"\n"), "test.src:1:4: string of 256 bytes; at most 255 fit\n");
+    compile_ok("bg \"" + long_text.substr(1) + "\"\n");
+    // 14 bytes of table, 7 of the label, 191 messages of 256 bytes and one
+    // of 235: exactly what the game reads. One byte more is an error.
+    std::string source = "*MAIN\n";
+    for (int i = 0; i < 191; ++i) source += "> " + std::string(254, 'x') + "\n";
+    EXPECT_EQ(compile_ok(source + "> " + std::string(233, 'x') + "\n").size(), 49152u);
+    EXPECT_EQ(compile_errors(source + "> " + std::string(234, 'x') + "\n"),
+              "test.src:193:1: the scenario file would be 49153 bytes; the game reads at most 49152\n");
+}
+
+TEST(CompileErrors, TheKitWritesNothingOnError) {
+    TempDir dir;
+    dir.write("bad.src", "*MAIN\nnope\ngoto X\n");
+    KitRun r = run_kit({"hgo", "compile", dir.path("bad.src"), dir.path("bad.hgo")});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.err, dir.path("bad.src") + ":2:1: unknown command 'nope'\n" + dir.path("bad.src") +
+                         ":3:6: undefined label 'X'\n");
+    EXPECT_FALSE(dir.exists("bad.hgo"));
+}
+
+}  // namespace

@@ -1,0 +1,42 @@
+// The words of the scenario language that stand for one instruction each.
+// Their operands follow in the order and the forms of the instruction
+// table (scenario/instructions.h), which stays the one description of the
+// byte code; this list only gives the words.
+#pragma once
+
+#include <cstdint>
+
+enum HgoNameKind : uint8_t {
+    HGO_NAME_NONE,
+    HGO_NAME_LABEL,  // must name a label (goto)
+    HGO_NAME_ANY,    // must name an entry of the label table (call, choose)
+};
+
+struct HgoCommandWord {
+    const char* word;
+    uint8_t opcode;
+    int16_t sub_opcode;       // NO_SUB_OPCODE except for opcode 11
+    uint8_t optional_operands;  // trailing operands that may be left out (they are 0)
+    HgoNameKind name_use;
+    bool ends_level;          // an item or block that ends with it needs no return
+    bool signed_words;        // the decompiler writes words above 32767 as negative
+};
+
+// Null-terminated; searched from slot 0, and the decompiler takes the first
+// word of an instruction.
+extern const HgoCommandWord HGO_COMMAND_WORDS[];
+
+// Sub-opcodes the compiler writes outside the word list.
+constexpr uint8_t HGO_SUB_BASE_PICTURE = 0;
+constexpr uint8_t HGO_SUB_RETURN = 26;
+constexpr uint8_t HGO_SUB_PRINT_NUMBER = 35;
+
+// Entry kinds the language gives to menus and blocks (the game finds both
+// by their names alone), and the byte 'again' writes after opcode 13.
+constexpr uint8_t HGO_KIND_MENU = 'M';
+constexpr uint8_t HGO_KIND_BLOCK = 'B';
+constexpr uint8_t HGO_AGAIN_BYTE = 'R';
+
+// The two black screens, written "black" and "sblack".
+constexpr const char* HGO_BLACK_SCREEN = "@a:BLACK";
+constexpr const char* HGO_BLACK_FRAME = "@a:S_BLACK";

@@ -1,0 +1,42 @@
+// Lines and tokens of the scenario language. The language is line-oriented:
+// every line is one statement, one label, one message or a comment.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+enum HgoTokenType {
+    TOKEN_WORD,      // a keyword or a name: letters, digits, '_' and non-ASCII characters
+    TOKEN_VARIABLE,  // @NAME or _NAME
+    TOKEN_NUMBER,    // 12, 0x1F or 'S'
+    TOKEN_STRING,    // "…" (text holds what stands between the quotes)
+    TOKEN_ANCHOR,    // &NAME
+    TOKEN_SYMBOL,    // + - * / == != < > <= >= && || ! ( ) , =
+    TOKEN_END,       // end of the line
+};
+
+struct HgoToken {
+    HgoTokenType type;
+    std::string text;
+    long number;  // TOKEN_NUMBER
+    int column;   // 1-based, in characters
+};
+
+// One source line, split off the file.
+struct HgoLine {
+    const char* text;  // the line without its line end
+    size_t length;
+    int number;  // 1-based
+};
+
+std::vector<HgoLine> hgo_split_lines(const char* source, size_t size);
+
+// Number of characters of UTF-8 text in the first n bytes.
+int hgo_column_of(const char* text, size_t n);
+
+// Splits a statement line (from byte offset start) into tokens; the last is
+// TOKEN_END. A '#' outside a string starts a comment. False with a message
+// and its 1-based column for a malformed token.
+bool hgo_tokenize(const HgoLine& line, size_t start, std::vector<HgoToken>* tokens,
+                  std::string* message, int* column);
