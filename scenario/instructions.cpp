@@ -27,7 +27,7 @@ void op_set(const InstructionOperands& o) {
     set_variable(o.text[0], frame().expression_result, interpreter.depth);
 }
 
-// Opens a block that ends at continue_offset; false (and the scenario stops)
+// Opens a block that ends at continue_offset; null (and the scenario stops)
 // when seven blocks are open already.
 BlockEntry* open_block(uint16_t continue_offset) {
     InterpreterFrame& f = frame();

@@ -194,7 +194,8 @@ int32_t run_interpreter() {
         current_frame().operand_count = 0;
         current_frame().block_depth = 0;
         for (;;) {
-            if (s.pc == PC_NONE) return -1;
+            // A stopped scenario runs nothing more, whoever calls in again.
+            if (s.pc == PC_NONE || s.faulted) return -1;
             execute_one();
             if (!s.faulted && s.depth == 0 && s.reload_request != RELOAD_NONE) {
                 reload_at_depth_zero();
