@@ -90,6 +90,7 @@ void set_style() {
     style.WindowBorderSize = 1;
     style.PopupBorderSize = 1;
     style.DisplaySafeAreaPadding = ImVec2(0, 0);
+    style.WindowMinSize = ImVec2(1, 1);  // the strip is exactly its height
     style.Colors[ImGuiCol_MenuBarBg] = ImVec4(0.94f, 0.94f, 0.94f, 1.0f);
 }
 
@@ -161,8 +162,6 @@ void sdl_imgui_render() {
     SDL_RenderSetClipRect(gui.renderer, nullptr);
 }
 
-bool sdl_imgui_wants_mouse() { return gui.started && ImGui::GetIO().WantCaptureMouse; }
-bool sdl_imgui_wants_keyboard() { return gui.started && ImGui::GetIO().WantCaptureKeyboard; }
 
 void sdl_imgui_shutdown() {
     if (!gui.started) return;

@@ -72,6 +72,7 @@ MenuItem* find_item(uint16_t id) {
 
 void choose(const MenuItem& item) {
     host_post_message(SDL_MAIN_WINDOW, WM_COMMAND, item.id, 0);
+    sdl_want_frames(2);  // the menu closes in the frames after this one
 }
 
 void open_popup_of(const MenuItem& item) {
@@ -188,6 +189,7 @@ void sdl_menu_draw(bool visible) {
         open = ImGui::IsPopupOpen(nullptr, ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel);
     }
     if (menu.was_open && !open) menu.closed_notice = true;
+    if (menu.was_open != open) sdl_want_frames(1);
     menu.was_open = open;
 }
 

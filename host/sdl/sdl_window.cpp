@@ -53,11 +53,23 @@ void send_size() {
     host_send_message(SDL_MAIN_WINDOW, WM_SIZE, 0, size);
 }
 
+// Sizes the window for the client area and the strip, and moves it back
+// onto the desktop when it grew past an edge.
 void fit_window() {
     const SdlWindow& w = win();
     if (!w.window || w.full_screen) return;
     int bar = sdl_menu_present() ? SDL_MENU_BAR_HEIGHT : 0;
-    SDL_SetWindowSize(w.window, w.client_width, w.client_height + bar);
+    int width = w.client_width, height = w.client_height + bar;
+    SDL_SetWindowSize(w.window, width, height);
+    SDL_Rect usable{};
+    int display = SDL_GetWindowDisplayIndex(w.window);
+    if (display < 0 || SDL_GetDisplayUsableBounds(display, &usable) != 0) return;
+    int x = 0, y = 0, top = 0, left = 0, bottom = 0, right = 0;
+    SDL_GetWindowPosition(w.window, &x, &y);
+    SDL_GetWindowBordersSize(w.window, &top, &left, &bottom, &right);
+    int fit_x = std::max(usable.x + left, std::min(x, usable.x + usable.w - width - right));
+    int fit_y = std::max(usable.y + top, std::min(y, usable.y + usable.h - height - bottom));
+    if (fit_x != x || fit_y != y) SDL_SetWindowPosition(w.window, fit_x, fit_y);
 }
 
 void wake_main_thread() {
@@ -117,7 +129,12 @@ void translate_mouse(const SDL_Event& event) {
     w.mouse_x = x;
     w.mouse_y = y;
     if (sdl_menu_present()) sdl_want_frames(2);
-    if (sdl_box_active() || sdl_imgui_wants_mouse() || message == WM_NULL) return;
+    // The strip is not part of the client area, an open menu takes the click
+    // that closes it, and a box takes everything. Decided from the rows and
+    // the state, not from ImGui's last frame: one event batch may move the
+    // pointer and click before ImGui has drawn a frame.
+    bool over_strip = y < client_top();
+    if (sdl_box_active() || sdl_menu_open() || over_strip || message == WM_NULL) return;
     host_post_message(SDL_MAIN_WINDOW, message, mouse_wparam(), point_lparam(x, y - client_top()));
 }
 

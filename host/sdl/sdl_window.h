@@ -36,8 +36,6 @@ void sdl_imgui_event(const SDL_Event& event);
 // Starts a frame over a UI of the given size with the pointer at (x, y).
 void sdl_imgui_new_frame(int width, int height, int mouse_x, int mouse_y);
 void sdl_imgui_render();
-bool sdl_imgui_wants_mouse();
-bool sdl_imgui_wants_keyboard();
 void sdl_imgui_shutdown();
 
 // The menu strip (sdl_menu.cpp) --------------------------------------------------

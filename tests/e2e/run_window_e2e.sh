@@ -1,0 +1,170 @@
+#!/usr/bin/env bash
+# Drives e2e_window on a real SDL window under Xvfb with xdotool: clicks at
+# window positions in each client size and in full screen, menu commands
+# chosen with the mouse and with Alt and the & letters, a box answered from
+# the keyboard, and screenshots checked pixel by pixel.
+#
+# usage: run_window_e2e.sh PROGRAM WORK_DIR   (exit 77: skipped)
+set -euo pipefail
+program=$1
+work=$2
+
+for tool in xvfb-run Xvfb xdotool import convert openbox xprop; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "skipped: $tool is not installed"
+        exit 77
+    fi
+done
+if [ -z "${NOVARI_E2E_INSIDE:-}" ]; then
+    exec xvfb-run -a -s "-screen 0 1600x1280x24" env NOVARI_E2E_INSIDE=1 "$0" "$@"
+fi
+
+# Desktop full screen needs a window manager that knows it, as any desktop has.
+openbox --sm-disable >/dev/null 2>&1 &
+wm_pid=$!
+for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.05
+done
+
+export SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0
+export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+export NOVARI_PREFIX="$work/e2e_prefix"
+mkdir -p "$work"
+stderr_file="$work/e2e_window.stderr"
+shot="$work/e2e_window.png"
+
+coproc APP { exec "$program" 2>"$stderr_file"; }
+app_pid=$APP_PID
+trap 'kill "$app_pid" "$wm_pid" 2>/dev/null || true' EXIT
+
+fail() {
+    echo "FAIL: $*"
+    xdotool getwindowgeometry "$wid" 2>/dev/null || true
+    cat "$stderr_file" || true
+    exit 1
+}
+send() { echo "$1" >&"${APP[1]}"; }
+# The program's next report must be exactly this line.
+expect() {
+    local line=""
+    IFS= read -r -t 10 line <&"${APP[0]}" || fail "expected '$1', got nothing"
+    [ "$line" = "$1" ] || fail "expected '$1', got '$line'"
+    echo "ok: $line"
+}
+# Polls until COMMAND succeeds (about 5 seconds at most).
+poll() {
+    local what=$1
+    shift
+    for _ in $(seq 100); do
+        if "$@"; then return 0; fi
+        sleep 0.05
+    done
+    fail "$what"
+}
+
+wid=""
+expect ready
+wid=$(xdotool search --sync --name '^novari e2e$' | head -1)
+[ -n "$wid" ] || fail "no window"
+xdotool windowfocus --sync "$wid" 2>/dev/null || true
+bar=20
+
+geometry_is() { [ "$(xdotool getwindowgeometry "$wid" | awk '/Geometry/ {print $2}')" = "$1" ]; }
+# The window lies wholly on the screen.
+on_screen() {
+    local info
+    info=$(xdotool getwindowgeometry --shell "$wid") || return 1
+    eval "$info"
+    [ "$X" -ge 0 ] && [ "$Y" -ge 0 ] && [ $((X + WIDTH)) -le 1600 ] && [ $((Y + HEIGHT)) -le 1280 ]
+}
+# Waits for the client size and brings the window to the top-left corner.
+settle() {
+    poll "window never became $1" geometry_is "$1"
+    xdotool windowmove --sync "$wid" 0 0 2>/dev/null || true
+    poll "window not on the screen" on_screen
+}
+window_pixel() {  # X Y in window coordinates -> RRGGBB
+    import -window "$wid" "$work/e2e_poll.png" 2>/dev/null &&
+        convert "$work/e2e_poll.png" -format "%[hex:p{$1,$2}]" info:
+}
+pixel_is() { [ "$(window_pixel "$1" "$2")" = "$3" ]; }
+pixel_is_not() { local p; p=$(window_pixel "$1" "$2") && [ "$p" != "$3" ]; }
+click_window() { xdotool mousemove --sync --window "$wid" "$1" "$2" click 1; }
+
+# A click at a window position arrives at the picture position, in each size.
+sizes=("640 400" "960 600" "1280 800")
+for n in 0 1 2; do
+    read -r w h <<<"${sizes[$n]}"
+    send "size $n"
+    expect "size $w $h"
+    settle "${w}x$((h + bar))"
+    for point in "100 50" "600 390" "0 0"; do
+        read -r px py <<<"$point"
+        click_window $((px * w / 640)) $((py * h / 400 + bar))
+        expect "click $px $py"
+    done
+    if [ "$n" = 1 ]; then
+        # 1.5 times: the yellow square at picture (304..319, 192..207).
+        poll "picture not painted" pixel_is 465 $((bar + 298)) FFFF00
+        pixel_is 450 $((bar + 298)) FF0000 || fail "red left of the square"
+        pixel_is 900 $((bar + 100)) 00FF00 || fail "green quadrant"
+        pixel_is 100 $((bar + 500)) 0000FF || fail "blue quadrant"
+        pixel_is 900 $((bar + 500)) FFFFFF || fail "white quadrant"
+        cp "$work/e2e_poll.png" "$shot"
+    fi
+done
+
+# A menu command chosen with the mouse.
+send "size 0"
+expect "size 640 400"
+settle "640x420"
+click_window 15 10
+poll "the File menu did not open" pixel_is_not 30 34 FF0000
+click_window 30 34
+expect "command 201"
+poll "the File menu did not close" pixel_is 30 34 FF0000
+
+# The same menu from the keyboard: Alt+F, then S for Second.
+xdotool key --window "$wid" alt+f
+poll "Alt+F did not open the menu" pixel_is_not 30 34 FF0000
+xdotool key --window "$wid" s
+expect "command 202"
+
+# A box, answered with Escape (Cancel), then with Enter (OK).
+for answer in "Escape 0" "Return 1"; do
+    read -r key result <<<"$answer"
+    send "box"
+    expect "box open"
+    poll "the box did not show" pixel_is_not 312 $((bar + 200)) FFFF00
+    xdotool key --window "$wid" "$key"
+    expect "box $result"
+done
+
+# Full screen: a 640 x 480 logical screen scaled by 2.5 to 1600 x 1200 on the
+# 1600 x 1280 screen, 40 rows of letterbox above and below, and the picture
+# at logical rows 40..439.
+screen_x() { echo $(($1 * 5 / 2)); }
+screen_y() { echo $((40 + ($1 + 40) * 5 / 2)); }
+send "full"
+expect "full 1"
+poll "no full screen" geometry_is "1600x1280"
+for point in "100 50" "638 398" "320 0"; do
+    read -r px py <<<"$point"
+    xdotool mousemove --sync "$(screen_x "$px")" "$(screen_y "$py")" click 1
+    expect "click $px $py"
+done
+poll "full-screen picture" pixel_is 250 "$(screen_y 50)" FF0000
+pixel_is 1250 "$(screen_y 386)" FFFFFF || fail "the white quadrant in full screen"
+pixel_is 250 $((40 + 30 * 5 / 2)) 000000 || fail "the top band is not black"
+pixel_is 250 $((40 + 450 * 5 / 2)) 000000 || fail "the bottom band is not black"
+pixel_is 250 20 000000 || fail "the letterbox is not black"
+send "window"
+expect "window"
+poll "back to a window" geometry_is "640x420"
+
+send "quit"
+wait "$app_pid" || fail "the program ended with status $?"
+kill "$wm_pid" 2>/dev/null || true
+trap - EXIT
+echo "passed; screenshot in $shot"
