@@ -16,9 +16,11 @@ if(NOVARI_SANITIZE)
 endif()
 
 # novari_program(NAME BACKEND headless|sdl SOURCES ...): an executable of the
-# system linked with exactly one host backend.
+# system linked with exactly one host backend. The extra libraries come
+# first: the tools library pulls in system code, which needs the host after
+# it on the link line.
 function(novari_program name)
   cmake_parse_arguments(ARG "" "BACKEND" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE novari_system novari_host_${ARG_BACKEND} ${ARG_LIBS})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} novari_system novari_host_${ARG_BACKEND})
 endfunction()

@@ -51,6 +51,7 @@ const ErrorCase error_cases[] = {
      "test.src:4:8: string without its closing quote\n"},
     {"op 6 &NOPE\nbytes 0c 5\n", "test.src:1:6: undefined anchor &NOPE\ntest.src:2:10: '5' is not a byte in two hexadecimal digits\n"},
     {"music \"a\\q\"\n", "test.src:1:9: unknown escape \\q (a backslash is written \\\\)\n"},
+    {"> \\#00\n", "test.src:1:3: \\#00 cannot stand in a text: the zero byte would end it\n"},
 };
 
 TEST(CompileErrors, EveryErrorIsReportedWithItsPlace) {
@@ -60,6 +61,10 @@ TEST(CompileErrors, EveryErrorIsReportedWithItsPlace) {
 }
 
 TEST(CompileErrors, StringsAndFilesHaveTheirLimits) {
+    std::string deep = "@A = " + std::string(101, '(') + "1" + std::string(101, ')') + "\n";
+    EXPECT_EQ(compile_errors(deep), "test.src:1:106: expression nested more than 100 deep\n");
+    EXPECT_EQ(compile_errors("@A = " + std::string(101, '-') + "1\n"),
+              "test.src:1:106: expression nested more than 100 deep\n");
     std::string long_text(256, 'a');
     EXPECT_EQ(compile_errors("bg \"" + long_text + "\"\n"), "test.src:1:4: string of 256 bytes; at most 255 fit\n");
     compile_ok("bg \"" + long_text.substr(1) + "\"\n");

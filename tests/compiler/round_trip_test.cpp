@@ -135,6 +135,21 @@ TEST(RoundTrip, StructureIsRecoveredFromForeignFilesWhereItFits) {
     EXPECT_NE(text.find("&x0031\ntext \"MAIN\"\n"), std::string::npos) << text;
 }
 
+TEST(RoundTrip, DeepNestingComesBackInTime) {
+    // 300 nested ifs, and 300 nested ifs whose innermost end is missing:
+    // beyond a depth of 100 the decompiler writes raw jumps, and a shape
+    // that fails is tried once, not once per enclosing level.
+    std::string nested = "*MAIN\n";
+    for (int i = 0; i < 300; ++i) nested += "if @A\n";
+    for (int i = 0; i < 300; ++i) nested += "end\n";
+    std::vector<uint8_t> file = compile_ok(nested);
+    EXPECT_EQ(round_trip(file), file);
+    file[file.size() - 1] = 0x0E;  // the outermost 7 becomes a no-effect opcode
+    EXPECT_EQ(round_trip(file), file);
+    std::string deep = "@A = " + std::string(100, '(') + "1" + std::string(100, ')') + "\n";
+    EXPECT_EQ(round_trip(compile_ok(deep)), compile_ok(deep));
+}
+
 TEST(RoundTrip, CompressedFilesDecompileToThePlainFile) {
     std::vector<uint8_t> file = compile_ok(compiled_sources[3]);
     std::vector<uint8_t> block = compress_scenario(file, BLOCK_LONG);

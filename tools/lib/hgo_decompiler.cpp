@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <set>
+#include <tuple>
 #include <vector>
 
 #include "resources/block_codec.h"
@@ -246,10 +247,16 @@ bool is_terminator(const Insn& insn) {
 
 enum Context { IN_CODE, IN_SWITCH, IN_BODY };
 
+// Constructs deeper than this come back in the low-level form.
+constexpr int NESTING_MAX = 100;
+
 struct Structured {
     const Scenario& s;
     size_t next = 0;  // the next entry to account for
     std::vector<std::string> lines;
+    // Conditionals (pc, end of range, next entry) already found not to fit:
+    // a failed trial is not run again, so nested failures cost linear time.
+    std::set<std::tuple<size_t, size_t, size_t>>* failed;
 
     void line(int indent, const std::string& text) { lines.push_back(std::string(4 * indent, ' ') + text); }
     const Entry* entry_at(size_t pc) const {
@@ -366,7 +373,7 @@ bool entries_at(Structured& d, size_t* pc, size_t to, Context context, int inden
         *handled = false;  // the switch and the menu take these
         return true;
     }
-    if (context != IN_CODE && context != IN_BODY) return false;
+    if ((context != IN_CODE && context != IN_BODY) || indent > NESTING_MAX) return false;
     bool is_menu = e->kind != HGO_KIND_BLOCK;
     if (!is_menu) return block(d, pc, *e, indent);
     if (!plain_entry(*e, *pc, e->kind, true)) return false;
@@ -389,13 +396,23 @@ bool elif_at(Structured& d, size_t pc, size_t to, size_t* test, std::string* con
     }
     if (*test + 3 > to || s.code[*test] != OP_IF) return false;
     // Trial run: does the if end exactly at to?
-    Structured trial{d.s, d.next, {}};
+    Structured trial{d.s, d.next, {}, d.failed};
     size_t end = *test;
     return conditional(trial, &end, to, "if", 0, true) && end == to;
 }
 
 // An if or unless at pc (opcode 8 or 9) with its else or elif parts.
+bool conditional_shape(Structured& d, size_t* pc, size_t to, const std::string& head, int indent, bool elif);
+
 bool conditional(Structured& d, size_t* pc, size_t to, const std::string& head, int indent, bool elif) {
+    auto key = std::make_tuple(*pc, to, d.next);
+    if (indent > NESTING_MAX || d.failed->count(key)) return false;
+    if (conditional_shape(d, pc, to, head, indent, elif)) return true;
+    d.failed->insert(key);
+    return false;
+}
+
+bool conditional_shape(Structured& d, size_t* pc, size_t to, const std::string& head, int indent, bool elif) {
     const Scenario& s = d.s;
     uint8_t opcode = s.code[*pc];
     if (*pc + 3 > to) return false;
@@ -433,6 +450,7 @@ bool conditional(Structured& d, size_t* pc, size_t to, const std::string& head, 
 
 bool switch_block(Structured& d, size_t* pc, size_t to, const std::string& head, int indent) {
     const Scenario& s = d.s;
+    if (indent > NESTING_MAX) return false;
     const Entry* open = d.entry_at(*pc);
     if (!open || !plain_entry(*open, *pc, KIND_OPEN, false) || *pc + 3 > to) return false;
     size_t end = word_at(s.code + *pc + 1);
@@ -607,7 +625,8 @@ bool hgo_decompile_structured(const uint8_t* file, size_t size, std::string* sou
     }
     s.code = file + 2 + 12 * n;
     s.size = size - 2 - 12 * n;
-    Structured d{s, 0, {}};
+    std::set<std::tuple<size_t, size_t, size_t>> failed;
+    Structured d{s, 0, {}, &failed};
     size_t pc = 0;
     bool terminated = false;
     if (!sequence(d, &pc, s.size, IN_CODE, 0, &terminated) || d.next != s.entries.size()) return false;

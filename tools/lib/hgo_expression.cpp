@@ -1,5 +1,6 @@
 #include "tools/lib/hgo_expression.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "scenario/instructions.h"
@@ -63,6 +64,7 @@ struct Parser {
     std::vector<uint8_t>* items;
     std::vector<HgoNameUse>* menus;
     HgoExpressionError* error;
+    int nesting = 0;
 
     const HgoToken& peek() const { return tokens[at]; }
 
@@ -79,6 +81,17 @@ struct Parser {
 
     bool unary() {
         const HgoToken& t = peek();
+        bool nests = t.type == TOKEN_SYMBOL && (t.text == "-" || t.text == "!" || t.text == "(");
+        if (nests && ++nesting > HGO_EXPRESSION_NESTING_MAX) {
+            return fail(error, "expression nested more than " + std::to_string(HGO_EXPRESSION_NESTING_MAX) +
+                                   " deep", t.column);
+        }
+        bool ok = nested(t);
+        if (nests) --nesting;
+        return ok;
+    }
+
+    bool nested(const HgoToken& t) {
         if (t.type == TOKEN_SYMBOL && (t.text == "-" || t.text == "!")) {
             ++at;
             bool minus = t.text == "-";
@@ -261,6 +274,7 @@ bool hgo_decompile_expression(const uint8_t* code, size_t at, size_t length, std
     struct Part {
         std::string text;
         int precedence;
+        int nesting;  // parentheses around its deepest operand
     };
     std::vector<Part> stack;
     size_t end = at + length;
@@ -275,7 +289,7 @@ bool hgo_decompile_expression(const uint8_t* code, size_t at, size_t length, std
             size_t n = hgo_operand_length(code, end, i);
             std::string text;
             if (n == 0 || !operand_source(code, i, n, &text)) return false;
-            stack.push_back({text, PRIMARY_PRECEDENCE});
+            stack.push_back({text, PRIMARY_PRECEDENCE, 0});
             i += n;
             continue;
         }
@@ -287,10 +301,18 @@ bool hgo_decompile_expression(const uint8_t* code, size_t at, size_t length, std
         Part& left = stack.back();
         // Left-associative: a right operand of the same precedence keeps
         // its parentheses.
-        if (left.precedence < o->precedence) left.text = "(" + left.text + ")";
-        if (right.precedence <= o->precedence) right.text = "(" + right.text + ")";
+        if (left.precedence < o->precedence) {
+            left.text = "(" + left.text + ")";
+            left.nesting += 1;
+        }
+        if (right.precedence <= o->precedence) {
+            right.text = "(" + right.text + ")";
+            right.nesting += 1;
+        }
         left.text += std::string(" ") + o->symbol + " " + right.text;
         left.precedence = o->precedence;
+        left.nesting = std::max(left.nesting, right.nesting);
+        if (left.nesting > HGO_EXPRESSION_NESTING_MAX) return false;
     }
     return false;
 }

@@ -13,6 +13,10 @@
 
 #include "tools/lib/hgo_lexer.h"
 
+// Parentheses and prefix operators nest at most this deep (the decompiler
+// keeps to the same bound).
+constexpr int HGO_EXPRESSION_NESTING_MAX = 100;
+
 // A name an expression refers to (a menu), for the check that it exists.
 struct HgoNameUse {
     std::string name;  // code page 932
