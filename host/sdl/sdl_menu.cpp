@@ -177,6 +177,7 @@ void sdl_menu_draw(bool visible) {
                                  ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_MenuBar |
                                  ImGuiWindowFlags_NoBringToFrontOnFocus;
         ImGui::Begin("##menu strip", nullptr, flags);
+        ImGui::PopStyleVar(2);  // the menus themselves keep the usual padding
         if (ImGui::BeginMenuBar()) {
             int number = 0;
             for (size_t i = 0; i < menu.items.size(); i = skip_submenu(i), ++number) {
@@ -185,7 +186,6 @@ void sdl_menu_draw(bool visible) {
             ImGui::EndMenuBar();
         }
         ImGui::End();
-        ImGui::PopStyleVar(2);
         open = ImGui::IsPopupOpen(nullptr, ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel);
     }
     if (menu.was_open && !open) menu.closed_notice = true;

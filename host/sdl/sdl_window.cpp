@@ -202,8 +202,12 @@ void sdl_draw_frame() {
     if (!w.renderer || w.drawing) return;
     w.drawing = true;
     if (w.frames_wanted > 0) --w.frames_wanted;
-    SDL_SetRenderDrawColor(w.renderer, 0, 0, 0, 255);
-    SDL_RenderClear(w.renderer);
+    // In a window the picture and the strip cover everything; only full
+    // screen (bands, letterbox) and a window not painted yet start black.
+    if (w.full_screen || !w.has_picture) {
+        SDL_SetRenderDrawColor(w.renderer, 0, 0, 0, 255);
+        SDL_RenderClear(w.renderer);
+    }
     if (w.has_picture) {
         SDL_Rect to = w.picture_rect;
         to.y += client_top();
@@ -249,7 +253,9 @@ HostWindow host_create_window(const char* caption, int client_width, int client_
                                 SDL_WINDOW_HIDDEN);
     if (w.window) w.renderer = SDL_CreateRenderer(w.window, -1, 0);
     if (w.renderer) {
-        w.picture = SDL_CreateTexture(w.renderer, SDL_PIXELFORMAT_ARGB8888,
+        // XRGB words, as the converter writes them and the screen takes them;
+        // no alpha, so the picture is copied, never blended.
+        w.picture = SDL_CreateTexture(w.renderer, SDL_PIXELFORMAT_RGB888,
                                       SDL_TEXTUREACCESS_STREAMING, 640, 400);
     }
     if (!w.picture || !sdl_imgui_start(w.window, w.renderer)) {
@@ -258,6 +264,7 @@ HostWindow host_create_window(const char* caption, int client_width, int client_
         return HOST_NO_WINDOW;
     }
     SDL_SetTextureScaleMode(w.picture, SDL_ScaleModeNearest);
+    SDL_SetTextureBlendMode(w.picture, SDL_BLENDMODE_NONE);
     SDL_StopTextInput();  // no input-method window
     w.client_width = client_width;
     w.client_height = client_height;
