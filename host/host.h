@@ -445,6 +445,44 @@ void host_awaiting_input();
 // Fonts and glyphs
 // ---------------------------------------------------------------------------
 
+// A font as the system asks for it. face is Shift-JIS: a Windows face name
+// ("ＭＳ ゴシック", "ＭＳ 明朝", "Terminal", "System", or empty for the
+// default face), which the host maps onto an installed font; or a font
+// family pattern for fontconfig, or a font file's host path, as the port's
+// settings may name instead. height is the cell height in pixels, width the
+// average character width (0: the font's own), weight 400 regular or 700
+// bold (a regular font is emboldened to reach it).
+struct HostFontRequest {
+    const char* face;
+    int height;
+    int width;
+    int weight;
+};
+using HostFont = uint32_t;  // 0 = none
+// Never fails while any font is installed; gives 0 only when none is.
+HostFont host_create_font(const HostFontRequest* request);
+void host_delete_font(HostFont font);
+
+// GetTextMetricsA: the cell height, the ascent (baseline below the cell's
+// top), the average width (of a half-width character) and the maximum
+// width (of a full-width character).
+struct HostTextMetrics {
+    int height;
+    int ascent;
+    int average_width;
+    int max_width;
+};
+void host_font_metrics(HostFont font, HostTextMetrics* out);
+
+constexpr int HOST_GLYPH_SIZE = 64;
+// TextOutA of one character at (0, 0) with top-left alignment, monochrome:
+// mask (64 × 64, row 0 at the top) gets 1 where the font inks, 0 elsewhere.
+// sjis holds one or two bytes of Shift-JIS (code page 932). A code that
+// does not decode, or that the font has no glyph for, draws the font's
+// missing-glyph box.
+void host_render_glyph(HostFont font, const char* sjis, size_t length,
+                       uint8_t mask[HOST_GLYPH_SIZE * HOST_GLYPH_SIZE]);
+
 // ---------------------------------------------------------------------------
 // MIDI sequencer device
 // ---------------------------------------------------------------------------
