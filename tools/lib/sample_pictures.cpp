@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "tools/lib/edo_encoder.h"
+#include "tools/lib/parts_bank_builder.h"
 
 namespace {
 
@@ -64,4 +65,27 @@ std::vector<uint8_t> make_sample_picture(SamplePictureKind kind, int width, int 
                    kind == SAMPLE_ORDERED ? EDO_DITHER_ORDERED : EDO_DITHER_DIFFUSION,
                    pixels.data(), levels);
     return pixels;
+}
+
+std::vector<BankPart> sample_frame_parts(int first_tile, int margin_columns, int margin_pixels,
+                                         int key_colour, int border_colour, int fill_colour) {
+    std::vector<BankPart> parts;
+    for (int i = 0; i < 9; ++i) {
+        int row = i / 3, col = i % 3;
+        int w = col == 1 ? 16 : margin_columns * 8, h = row == 1 ? 10 : margin_pixels;
+        BankPart part{first_tile + i, i != 4, w, h, i == 4 ? -1 : key_colour, {}};
+        part.pixels.resize(size_t(w) * h);
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                // Distance to the frame's outer edge.
+                int dx = col == 0 ? x : col == 2 ? w - 1 - x : 99;
+                int dy = row == 0 ? y : row == 2 ? h - 1 - y : 99;
+                int d = dx < dy ? dx : dy;
+                int colour = d < 2 ? key_colour : d < 4 ? border_colour : fill_colour;
+                part.pixels[size_t(y) * w + x] = uint8_t(colour);
+            }
+        }
+        parts.push_back(std::move(part));
+    }
+    return parts;
 }
