@@ -66,23 +66,26 @@ void track_hot_regions() {
     int pad = read_pad();
     bool decide = mouse.left || (pad & PAD_DECIDE);
     bool cancel = mouse.right || (pad & PAD_CANCEL);
-    Bounds& b = tracker.bounds;
-    bool have_current = b.left != HOT_REGION_NONE;
+    // The region and its bounds as the pass found them: a handler may start
+    // another menu (set_hot_region_fallbacks) before the next one is called.
+    const HotRegion* current = tracker.current;
+    Bounds b = tracker.bounds;
+    bool have_current = b.left != HOT_REGION_NONE && current;
     if (have_current && contains(b, mouse.x, mouse.y)) {
-        if (decide) call(tracker.current->on_decide, b.left, b.top);
-        if (cancel) call(tracker.current->on_cancel, b.left, b.top);
+        if (decide) call(current->on_decide, b.left, b.top);
+        if (cancel) call(current->on_cancel, b.left, b.top);
         return;
     }
     if (have_current) {
-        call(tracker.current->on_leave, b.left, b.top);
+        call(current->on_leave, b.left, b.top);
         tracker.current = nullptr;
-        b.left = b.top = HOT_REGION_NONE;
+        tracker.bounds.left = tracker.bounds.top = HOT_REGION_NONE;
     }
     Bounds found{};
     if (const HotRegion* region = find_region(mouse.x, mouse.y, &found)) {
         tracker.current = region;
-        b = found;
-        call(region->on_enter, b.left, b.top);
+        tracker.bounds = found;
+        call(region->on_enter, found.left, found.top);
         return;
     }
     if (decide) call(tracker.fallback_decide, mouse.x, mouse.y);

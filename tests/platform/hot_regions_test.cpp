@@ -99,6 +99,19 @@ TEST_F(HotRegionTest, NewFallbacksForgetTheCurrentRegion) {
     EXPECT_EQ(pass(0, 0, MK_RBUTTON), Calls{});  // null fallbacks: nothing
 }
 
+void decide_and_start_over(int x, int y) {
+    record("decide", x, y);
+    set_hot_region_fallbacks(nullptr, nullptr);  // the menu ends and another begins
+}
+
+TEST_F(HotRegionTest, AHandlerThatResetsTheTrackerEndsThePassSafely) {
+    first.on_decide = decide_and_start_over;
+    pass(105, 55);
+    EXPECT_EQ(pass(105, 55, MK_LBUTTON | MK_RBUTTON), (Calls{"decide 100,50", "cancel 100,50"}));
+    set_hot_region_set(&set);
+    EXPECT_EQ(pass(105, 55), Calls{"enter 100,50"});  // forgotten: entered afresh
+}
+
 TEST_F(HotRegionTest, PointerOverARegionChangesNothing) {
     host_post_message(1, WM_MOUSEMOVE, 0, (55 << 16) | 105);
     EXPECT_EQ(pointer_over_hot_region(), 1);
