@@ -85,7 +85,10 @@ void host_post_quit_message(int code) {
 bool host_peek_message(HostMessage* out, bool remove) {
     if (state().queue.empty()) return window_paint_take(out, remove);
     *out = state().queue.front();
-    if (remove) state().queue.pop_front();
+    if (remove) {
+        state().queue.pop_front();
+        script_note_taken(*out);
+    }
     return true;
 }
 

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "host/host.h"
+
 constexpr uint64_t HEADLESS_NEVER = UINT64_MAX;
 
 // The virtual clock.
@@ -20,6 +22,8 @@ bool script_exhausted();
 // The game said host_awaiting_input since the previous call.
 bool script_input_awaited();
 void script_note_tick();
+// A message has been taken from the queue (keys move the key state).
+void script_note_taken(const HostMessage& msg);
 void script_reset();
 
 // Ends a run that waits for what can never come: the handler of

@@ -55,6 +55,9 @@ struct Script {
     bool awaited_since_idle = false;
     // The devices as the script holds them.
     bool keys[256] = {};
+    // The keys as the messages taken from the queue so far leave them: what
+    // the key state gives while a message is handled.
+    bool keys_taken[256] = {};
     uintptr_t buttons = 0;
     int x = 320, y = 200;
     uint32_t ticks_past_end = 0;
@@ -206,12 +209,18 @@ void post_mouse(uint32_t message) {
     int cx = 0, cy = 0;
     picture_to_client(script.x, script.y, &cx, &cy);
     auto lparam = (static_cast<uint32_t>(cy & 0xFFFF) << 16) | static_cast<uint32_t>(cx & 0xFFFF);
-    host_post_message(SCRIPT_WINDOW, message, script.buttons, static_cast<intptr_t>(lparam));
+    uintptr_t flags = script.buttons;
+    if (script.keys[VK_SHIFT]) flags |= MK_SHIFT;
+    if (script.keys[VK_CONTROL]) flags |= MK_CONTROL;
+    host_post_message(SCRIPT_WINDOW, message, flags, static_cast<intptr_t>(lparam));
 }
 
+// As on Windows: Alt itself, F10 and every key while Alt is held give the
+// WM_SYS… messages; bit 29 says whether Alt is down once the key has moved.
 void post_key(int vk, bool down) {
-    bool alt = script.keys[VK_MENU];
-    uint32_t message = down ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : (alt ? WM_SYSKEYUP : WM_KEYUP);
+    bool alt = vk == VK_MENU ? down : script.keys[VK_MENU];
+    bool sys = alt || vk == VK_MENU || vk == VK_F1 + 9;
+    uint32_t message = down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
     uint32_t lparam = 1;
     if (alt) lparam |= 1u << 29;
     if (!down || script.keys[vk]) lparam |= 1u << 30;
@@ -375,9 +384,17 @@ void host_awaiting_input() {
     script.awaited_since_idle = true;
 }
 
+void script_note_taken(const HostMessage& msg) {
+    bool down = msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN;
+    bool up = msg.message == WM_KEYUP || msg.message == WM_SYSKEYUP;
+    if ((down || up) && msg.wparam < 256) script.keys_taken[msg.wparam] = down;
+}
+
+// Like GetKeyState: the state as of the message being handled, so a key
+// released in the queue after a Tab still counts for that Tab.
 int16_t host_key_state(int virtual_key) {
     if (virtual_key < 0 || virtual_key > 255) return 0;
-    return script.keys[virtual_key] ? static_cast<int16_t>(-32768) : 0;
+    return script.keys_taken[virtual_key] ? static_cast<int16_t>(-32768) : 0;
 }
 
 bool headless_set_script(const char* text, const char* name) { return load_text(text, name); }

@@ -104,6 +104,41 @@ TEST_F(ScriptTest, AHeldKeyShowsInTheKeyStateAndAltMakesSystemKeys) {
     EXPECT_EQ(got[1], "0 104 46 20000001");
 }
 
+TEST_F(ScriptTest, KeyMessagesOfAltF10AndModifiers) {
+    struct Case {
+        const char* script;
+        std::vector<std::string> messages;
+    } cases[] = {
+        {"press Alt\nrelease Alt", {"0 104 12 20000001", "0 105 12 c0000001"}},
+        {"press F10\nrelease F10", {"0 104 79 1", "0 105 79 c0000001"}},
+        {"press Alt\nrelease F\nrelease Alt\npress F",
+         {"0 104 12 20000001", "0 105 46 e0000001", "0 105 12 c0000001", "0 100 46 1"}},
+        {"press Shift\nmove 1 2\npress Ctrl\nclick left 1 2",
+         {"0 100 10 1", "0 200 4 20001", "0 100 11 1", "0 200 c 20001", "0 201 d 20001",
+          "40 202 c 20001"}},
+    };
+    for (const Case& c : cases) {
+        headless_reset();
+        got.clear();
+        ASSERT_TRUE(host_timer_start(20, tick));
+        ASSERT_TRUE(headless_set_script(c.script, "s"));
+        run_until(60);
+        EXPECT_EQ(got, c.messages) << c.script;
+    }
+}
+
+TEST_F(ScriptTest, TheKeyStateFollowsTheMessagesTaken) {
+    ASSERT_TRUE(headless_set_script("press Shift\nrelease Shift", "s"));
+    host_idle();
+    HostMessage m;
+    ASSERT_TRUE(host_peek_message(&m, false));
+    EXPECT_EQ(host_key_state(VK_SHIFT), 0);  // queued, not yet taken
+    ASSERT_TRUE(host_peek_message(&m, true));
+    EXPECT_LT(host_key_state(VK_SHIFT), 0);  // as when the Shift press is handled
+    ASSERT_TRUE(host_peek_message(&m, true));
+    EXPECT_EQ(host_key_state(VK_SHIFT), 0);
+}
+
 TEST_F(ScriptTest, IdleGoesOnOnceTheGameWaitsForThePlayer) {
     ASSERT_TRUE(host_timer_start(20, tick));
     ASSERT_TRUE(headless_set_script("idle\npress Enter\nwait 100", "s"));

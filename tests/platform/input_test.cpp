@@ -75,6 +75,25 @@ TEST_F(InputTest, KeysGiveTheirPadBits) {
     EXPECT_EQ(read_pad(), PAD_DECIDE | PAD_UP);
 }
 
+TEST_F(InputTest, ShiftCountsAsItStoodWhenTabWasPressed) {
+    struct Case {
+        const char* script;
+        int pad;
+    } cases[] = {
+        {"press Shift\npress Tab\nrelease Shift\nwait 1", PAD_BACK_TAB},
+        {"press Tab\npress Shift\nwait 1", PAD_TAB},
+        {"press Shift\nrelease Shift\npress Tab\nwait 1", PAD_TAB},
+    };
+    for (const Case& c : cases) {
+        reset_tick_timer();
+        headless_reset();
+        clear_keys();
+        script(c.script);
+        wait_ticks(1);
+        EXPECT_EQ(read_pad(), c.pad) << c.script;
+    }
+}
+
 TEST_F(InputTest, ShiftTabIsBackTabUntilTabIsReleased) {
     script("press Shift\npress Tab\nwait 1\nrelease Shift\nwait 1\nrelease Tab\nwait 1");
     wait_ticks(1);
