@@ -51,6 +51,7 @@ void audio_callback(void*, Uint8* stream, int length) {
     auto* out = reinterpret_cast<int16_t*>(stream);
     size_t frames = static_cast<size_t>(length) / 4;
     std::lock_guard<std::mutex> guard(music.lock);
+    if (!music.synth) SDL_memset(stream, 0, static_cast<size_t>(length));  // no soundfont: silence
     size_t done = 0;
     if (music.playing) {
         done = midi_sequencer_render(&music.seq, music.synth, out, frames);
@@ -58,11 +59,7 @@ void audio_callback(void*, Uint8* stream, int length) {
     }
     // After the end (and while stopped) the notes' release and the reverb
     // die away.
-    if (music.synth) {
-        midi_synth_render(music.synth, out + 2 * done, frames - done);
-    } else {
-        SDL_memset(out + 2 * done, 0, (frames - done) * 4);
-    }
+    if (music.synth) midi_synth_render(music.synth, out + 2 * done, frames - done);
 }
 
 Uint32 silent_end(Uint32, void* param) {
