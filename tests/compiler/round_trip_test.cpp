@@ -3,9 +3,15 @@
 // other shapes built by hand.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 #include "resources/block_codec.h"
 #include "tests/compiler/compiler_helpers.h"
 #include "tests/support/bytecode_builder.h"
+#include "tests/support/run_kit.h"
+#include "tests/support/temp_dir.h"
 #include "tools/lib/hgo_decompiler.h"
 
 namespace {
@@ -150,10 +156,47 @@ TEST(RoundTrip, DeepNestingComesBackInTime) {
     EXPECT_EQ(round_trip(compile_ok(deep)), compile_ok(deep));
 }
 
+TEST(RoundTrip, TheScenarioFilesKeptWithTheTestsComeBack) {
+    int files = 0;
+    for (const char* dir : {"fuzz/corpus/scenario_fuzz", "fuzz/corpus/hgo_decompile_fuzz"}) {
+        for (const auto& f : std::filesystem::directory_iterator(std::string(NOVARI_SOURCE_DIR) + "/" + dir)) {
+            std::ifstream in(f.path(), std::ios::binary);
+            std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            std::vector<uint8_t> file = data;
+            if (block_kind(data.data(), data.size()) != BLOCK_NONE) {
+                file.resize(block_decoded_size(data.data(), data.size()));
+                ASSERT_EQ(decode_block(file.data(), file.size(), data.data(), data.size()), file.size());
+            }
+            EXPECT_EQ(round_trip(data), file) << f.path();
+            ++files;
+        }
+    }
+    EXPECT_GT(files, 8);
+}
+
 TEST(RoundTrip, CompressedFilesDecompileToThePlainFile) {
     std::vector<uint8_t> file = compile_ok(compiled_sources[3]);
     std::vector<uint8_t> block = compress_scenario(file, BLOCK_LONG);
     EXPECT_EQ(round_trip(block), file);
+}
+
+TEST(RoundTrip, TheKitCompilesCompressedAndDecompiles) {
+    TempDir dir;
+    dir.write("a.src", compiled_sources[3]);
+    ASSERT_EQ(run_kit({"hgo", "compile", dir.path("a.src"), dir.path("a.hgo"), "--compress"}).exit_code, 0);
+    ASSERT_EQ(run_kit({"hgo", "decompile", dir.path("a.hgo"), dir.path("b.src")}).exit_code, 0);
+    ASSERT_EQ(run_kit({"hgo", "compile", dir.path("b.src"), dir.path("b.hgo")}).exit_code, 0);
+    std::string block = dir.read("a.hgo"), plain = dir.read("b.hgo");
+    auto* data = reinterpret_cast<const uint8_t*>(block.data());
+    ASSERT_EQ(block_kind(data, block.size()), BLOCK_LONG);
+    std::vector<uint8_t> decoded(block_decoded_size(data, block.size()));
+    decode_block(decoded.data(), decoded.size(), data, block.size());
+    EXPECT_EQ(std::string(decoded.begin(), decoded.end()), plain);
+    EXPECT_EQ(plain, std::string(reinterpret_cast<const char*>(compile_ok(compiled_sources[3]).data()),
+                                 compile_ok(compiled_sources[3]).size()));
+    KitRun bad = run_kit({"hgo", "decompile", dir.path("a.src"), dir.path("c.src")});
+    EXPECT_EQ(bad.exit_code, 1);
+    EXPECT_NE(bad.err.find("not a scenario file"), std::string::npos) << bad.err;
 }
 
 TEST(RoundTrip, FilesThatAreNoScenarioAreRefused) {
