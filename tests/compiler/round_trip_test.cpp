@@ -174,6 +174,18 @@ TEST(RoundTrip, TheScenarioFilesKeptWithTheTestsComeBack) {
     EXPECT_GT(files, 8);
 }
 
+TEST(RoundTrip, ConditionalsAreRecoveredOverAnExplicitTable) {
+    ScenarioBuilder b;
+    b.label_entry("MAIN").expr("_A 1 =").if_("else").expr("1").set("@B").end_block();
+    b.mark("else").unless("done").expr("2").set("@B").end_block().mark("done").end_game();
+    std::vector<uint8_t> file = b.build();
+    std::string text;
+    EXPECT_EQ(round_trip(file, &text), file);
+    EXPECT_NE(text.find("&x0000\nif _A == 1\n    @B = 1\nelse\n    @B = 2\nend\nstop\n&x002a\ntext \"MAIN\"\n"),
+              std::string::npos)
+        << text;
+}
+
 TEST(RoundTrip, CompressedFilesDecompileToThePlainFile) {
     std::vector<uint8_t> file = compile_ok(compiled_sources[3]);
     std::vector<uint8_t> block = compress_scenario(file, BLOCK_LONG);

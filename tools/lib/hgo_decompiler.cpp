@@ -1,5 +1,6 @@
 #include "tools/lib/hgo_decompiler.h"
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 #include <tuple>
@@ -243,6 +244,47 @@ bool is_terminator(const Insn& insn) {
 }
 
 // ---------------------------------------------------------------------------
+// Low-level form
+
+struct LowLevel {
+    const Scenario& s;
+    std::vector<size_t> starts;  // instruction starts, ascending, and the code size
+    std::set<size_t> anchors;
+    std::set<size_t> texts;      // entry texts where an instruction would begin
+    mutable std::set<size_t> wanted;  // anchors the written jumps refer to
+};
+
+std::string anchor_name(size_t offset) {
+    char name[16];
+    std::snprintf(name, sizeof name, "&x%04zx", offset);
+    return name;
+}
+
+size_t base_of(const LowLevel& l, size_t value) {
+    auto after = std::upper_bound(l.starts.begin(), l.starts.end(), value);
+    return after == l.starts.begin() ? 0 : *(after - 1);
+}
+
+// The anchor at or before the offset, plus the distance.
+std::string offset_source(const LowLevel& l, uint16_t value) {
+    if (value > l.s.size) return std::to_string(value);
+    size_t base = base_of(l, value);
+    std::string out = anchor_name(base);
+    if (value != base) out += "+" + std::to_string(value - base);
+    return out;
+}
+
+std::string offset_writer(const void* context, uint16_t value) {
+    const auto& l = *static_cast<const LowLevel*>(context);
+    if (value <= l.s.size) l.wanted.insert(base_of(l, value));
+    return offset_source(l, value);
+}
+
+void note_offset(LowLevel& l, uint16_t value) {
+    if (value <= l.s.size) l.anchors.insert(base_of(l, value));
+}
+
+// ---------------------------------------------------------------------------
 // Structured form
 
 enum Context { IN_CODE, IN_SWITCH, IN_BODY };
@@ -257,12 +299,22 @@ struct Structured {
     // Conditionals (pc, end of range, next entry) already found not to fit:
     // a failed trial is not run again, so nested failures cost linear time.
     std::set<std::tuple<size_t, size_t, size_t>>* failed;
+    // Set when the label table is written out entry by entry: entries are
+    // not recovered, anchors and texts stand where the sweep found them.
+    const LowLevel* low = nullptr;
+
+    bool anchor_at(size_t pc) const { return low && low->anchors.count(pc); }
 
     void line(int indent, const std::string& text) { lines.push_back(std::string(4 * indent, ' ') + text); }
     const Entry* entry_at(size_t pc) const {
+        if (low) return nullptr;
         return next < s.entries.size() && s.entries[next].position == pc ? &s.entries[next] : nullptr;
     }
-    bool entry_before(size_t pc) const { return next < s.entries.size() && s.entries[next].position < pc; }
+    bool entry_before(size_t pc) const {
+        return !low && next < s.entries.size() && s.entries[next].position < pc;
+    }
+    // Nothing may stand between two instructions that one line writes.
+    bool seam_free(size_t pc) const { return !entry_at(pc) && !anchor_at(pc); }
 };
 
 bool sequence(Structured& d, size_t* pc, size_t to, Context context, int indent, bool* terminated);
@@ -343,7 +395,7 @@ bool block(Structured& d, size_t* pc, const Entry& e, int indent) {
 // Entries at pc that open a construct: labels, cases, menus, blocks.
 bool entries_at(Structured& d, size_t* pc, size_t to, Context context, int indent, bool* handled) {
     *handled = false;
-    const Entry* e = d.entry_at(*pc);
+    const Entry* e = d.low ? nullptr : d.entry_at(*pc);
     if (!e) return true;
     *handled = true;
     if (e->kind == KIND_LABEL) {
@@ -387,16 +439,16 @@ bool elif_at(Structured& d, size_t pc, size_t to, size_t* test, std::string* con
     const Scenario& s = d.s;
     *test = pc;
     condition->clear();
-    if (d.entry_at(pc)) return false;
+    if (!d.seam_free(pc)) return false;
     if (s.code[pc] == OP_EXPRESSION) {
         size_t n = hgo_expression_length(s.code, s.size, pc + 1);
         if (n == 0 || !hgo_decompile_expression(s.code, pc + 1, n, condition)) return false;
         *test = pc + 1 + n;
-        if (d.entry_at(*test)) return false;
+        if (!d.seam_free(*test)) return false;
     }
     if (*test + 3 > to || s.code[*test] != OP_IF) return false;
     // Trial run: does the if end exactly at to?
-    Structured trial{d.s, d.next, {}, d.failed};
+    Structured trial{d.s, d.next, {}, d.failed, d.low};
     size_t end = *test;
     return conditional(trial, &end, to, "if", 0, true) && end == to;
 }
@@ -424,7 +476,7 @@ bool conditional_shape(Structured& d, size_t* pc, size_t to, const std::string& 
     if (!sequence(d, &body_pc, end - 1, IN_CODE, indent + 1, &terminated) || body_pc != end - 1) return false;
     *pc = end;
     uint8_t opposite = opcode == OP_IF ? OP_UNLESS : OP_IF;
-    if (end + 3 <= to && s.code[end] == opposite && !d.entry_at(end)) {
+    if (end + 3 <= to && s.code[end] == opposite && d.seam_free(end)) {
         size_t else_end = word_at(s.code + end + 1);
         if (else_end >= end + 4 && else_end <= to && s.code[else_end - 1] == OP_END_BLOCK) {
             size_t test = 0;
@@ -434,6 +486,7 @@ bool conditional_shape(Structured& d, size_t* pc, size_t to, const std::string& 
                 std::string elif_head = condition.empty() ? "elif" : "elif " + condition;
                 size_t at = test;
                 if (!conditional(d, &at, else_end - 1, elif_head, indent, true)) return false;
+                if (d.anchor_at(else_end - 1)) d.line(indent + 1, anchor_name(else_end - 1));
             } else {
                 d.line(indent, "else");
                 if (!sequence(d, &else_pc, else_end - 1, IN_CODE, indent + 1, &terminated) ||
@@ -498,7 +551,8 @@ bool statement(Structured& d, size_t* pc, size_t to, int indent, bool* terminato
     // The instruction that uses the result may carry the switch's own
     // scope entry, never another one.
     const Entry* at_next = d.entry_at(next);
-    bool next_free = !at_next || (at_next->kind == KIND_OPEN && next < to && s.code[next] == OP_SWITCH);
+    bool next_free = (!at_next || (at_next->kind == KIND_OPEN && next < to && s.code[next] == OP_SWITCH)) &&
+                     !d.anchor_at(next);
     if (insn.opcode == OP_EXPRESSION && next < to && next_free &&
         hgo_decompile_expression(s.code, *pc + 1, insn.length - 1, &condition)) {
         Insn user;
@@ -546,7 +600,9 @@ bool statement(Structured& d, size_t* pc, size_t to, int indent, bool* terminato
     // jumps and a lone 7 stand as raw instructions.
     if (insn.opcode == OP_SWITCH && d.entry_at(*pc)) return switch_block(d, pc, to, "switch", indent);
     std::string source;
-    if (!insn_source(s, *pc, insn, plain_word, nullptr, &source)) source = hex_bytes(s.code + *pc, insn.length);
+    bool ok = d.low ? insn_source(s, *pc, insn, offset_writer, d.low, &source)
+                    : insn_source(s, *pc, insn, plain_word, nullptr, &source);
+    if (!ok) source = hex_bytes(s.code + *pc, insn.length);
     d.line(indent, source);
     *pc = next;
     return true;
@@ -556,6 +612,14 @@ bool sequence(Structured& d, size_t* pc, size_t to, Context context, int indent,
     *terminated = false;
     while (*pc < to) {
         if (d.entry_before(*pc)) return false;
+        if (d.anchor_at(*pc)) d.line(indent, anchor_name(*pc));
+        size_t text = d.low && d.low->texts.count(*pc) ? string_length(d.s, *pc) : 0;
+        if (text > 0) {
+            if (*pc + text > to) return false;
+            d.line(indent, "text " + hgo_quote(d.s.code + *pc, text - 1));
+            *pc += text;
+            continue;
+        }
         bool handled = false;
         if (!entries_at(d, pc, to, context, indent, &handled)) return false;
         if (handled) continue;
@@ -568,47 +632,9 @@ bool sequence(Structured& d, size_t* pc, size_t to, Context context, int indent,
             return true;
         }
     }
+    // An anchor at the end of a range stands before the line that closes it.
+    if (*pc == to && d.anchor_at(to)) d.line(indent, anchor_name(to));
     return *pc == to;
-}
-
-// ---------------------------------------------------------------------------
-// Low-level form
-
-struct LowLevel {
-    const Scenario& s;
-    std::vector<size_t> starts;  // instruction starts, ascending, and the code size
-    std::set<size_t> anchors;
-};
-
-std::string anchor_name(size_t offset) {
-    char name[16];
-    std::snprintf(name, sizeof name, "&x%04zx", offset);
-    return name;
-}
-
-// The anchor at or before the offset, plus the distance.
-std::string offset_source(const LowLevel& l, uint16_t value) {
-    if (value > l.s.size) return std::to_string(value);
-    size_t base = 0;
-    for (size_t start : l.starts) {
-        if (start <= value) base = start;
-    }
-    std::string out = anchor_name(base);
-    if (value != base) out += "+" + std::to_string(value - base);
-    return out;
-}
-
-std::string offset_writer(const void* context, uint16_t value) {
-    return offset_source(*static_cast<const LowLevel*>(context), value);
-}
-
-void note_offset(LowLevel& l, uint16_t value) {
-    if (value > l.s.size) return;
-    size_t base = 0;
-    for (size_t start : l.starts) {
-        if (start <= value) base = start;
-    }
-    l.anchors.insert(base);
 }
 
 }  // namespace
@@ -635,7 +661,7 @@ bool hgo_decompile_structured(const uint8_t* file, size_t size, std::string* sou
     return true;
 }
 
-bool hgo_decompile_low_level(const uint8_t* file, size_t size, std::string* source) {
+bool hgo_decompile_low_level(const uint8_t* file, size_t size, std::string* source, bool recover) {
     if (size < 2) return false;
     Scenario s{nullptr, 0, {}};
     size_t n = word_at(file);
@@ -651,7 +677,7 @@ bool hgo_decompile_low_level(const uint8_t* file, size_t size, std::string* sour
     // A linear sweep; whatever does not decode runs to the end as bytes.
     // Texts of entries that stand where no instruction begins (a pool after
     // the code) come back as text lines.
-    std::set<size_t> texts;
+    std::set<size_t>& texts = l.texts;
     for (const Entry& e : s.entries) {
         if (e.text) texts.insert(e.text);
     }
@@ -681,9 +707,13 @@ bool hgo_decompile_low_level(const uint8_t* file, size_t size, std::string* sour
         if (e.text) note_offset(l, e.text);
         if (e.condition) note_offset(l, e.condition);
     }
-    for (const Insn& insn : insns) {
-        for (const Operand& o : insn.operands) {
-            if (o.form == OPERAND_OFFSET) note_offset(l, o.value);
+    // Jumps of recovered conditionals need no anchors; the others are
+    // added as the walk writes them.
+    if (!recover) {
+        for (const Insn& insn : insns) {
+            for (const Operand& o : insn.operands) {
+                if (o.form == OPERAND_OFFSET) note_offset(l, o.value);
+            }
         }
     }
     std::string out = "# The label table of this file is written out entry by entry.\ntable explicit\n";
@@ -692,6 +722,24 @@ bool hgo_decompile_low_level(const uint8_t* file, size_t size, std::string* sour
         out += ", " + offset_source(l, e.position) + ", " + offset_source(l, e.target) + ", " +
                std::to_string(e.value) + ", " + (e.text ? offset_source(l, e.text) : "0") + ", " +
                (e.condition ? offset_source(l, e.condition) : "0") + "\n";
+    }
+    if (recover) {
+        // Every anchor added can only undo a merge, so a few walks settle.
+        for (int walk = 0; walk < 8; ++walk) {
+            std::set<std::tuple<size_t, size_t, size_t>> failed;
+            Structured d{s, 0, {}, &failed, &l};
+            size_t at = 0;
+            bool terminated = false;
+            l.wanted.clear();
+            if (!sequence(d, &at, s.size, IN_CODE, 0, &terminated)) return false;
+            if (std::includes(l.anchors.begin(), l.anchors.end(), l.wanted.begin(), l.wanted.end())) {
+                for (const std::string& line : d.lines) out += line + "\n";
+                *source = out;
+                return true;
+            }
+            l.anchors.insert(l.wanted.begin(), l.wanted.end());
+        }
+        return false;
     }
     for (size_t i = 0; i < insns.size(); ++i) {
         size_t at = l.starts[i];
@@ -736,7 +784,8 @@ bool hgo_decompile(const uint8_t* data, size_t size, std::string* source, std::s
         return hgo_compile("decompiled", text.data(), text.size(), &again, &errors) && again == file;
     };
     if (hgo_decompile_structured(file.data(), file.size(), source) && same(*source)) return true;
-    if (hgo_decompile_low_level(file.data(), file.size(), source) && same(*source)) return true;
+    if (hgo_decompile_low_level(file.data(), file.size(), source, true) && same(*source)) return true;
+    if (hgo_decompile_low_level(file.data(), file.size(), source, false) && same(*source)) return true;
     *error = "cannot write this file back as source" +
              (errors.empty() ? std::string() : " (" + errors[0] + ")");
     return false;

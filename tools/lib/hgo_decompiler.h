@@ -20,4 +20,6 @@ bool hgo_decompile(const uint8_t* data, size_t size, std::string* source, std::s
 // The two forms separately (for tests): false when that form cannot give
 // the file back.
 bool hgo_decompile_structured(const uint8_t* file, size_t size, std::string* source);
-bool hgo_decompile_low_level(const uint8_t* file, size_t size, std::string* source);
+// recover: conditionals and expressions in their structured forms over the
+// explicit table; otherwise one line per instruction.
+bool hgo_decompile_low_level(const uint8_t* file, size_t size, std::string* source, bool recover);
