@@ -19,6 +19,8 @@ void clock_reset();
 uint64_t script_run_due();
 // No command left (or no script at all), and no end asked for.
 bool script_exhausted();
+// A script has been loaded since the last reset.
+bool script_loaded();
 // The game said host_awaiting_input since the previous call.
 bool script_input_awaited();
 void script_note_tick();

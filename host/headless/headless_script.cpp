@@ -344,6 +344,8 @@ uint64_t script_run_due() {
 
 bool script_exhausted() { return !script.ended && script.next >= script.commands.size(); }
 
+bool script_loaded() { return script.loaded; }
+
 bool script_input_awaited() {
     bool awaited = script.awaited_since_idle;
     script.awaited_since_idle = false;
