@@ -46,8 +46,10 @@ const char* headless_script_error();
 bool headless_script_done();
 
 // A run that cannot go on — the game waits for input and the script has
-// nothing left, it runs on for the tick budget past the end of the script,
-// or it waits with nothing due at all — ends through this handler (given a
+// nothing left, a box with a choice finds no answer once the script (of a
+// program started with host_start, or one loaded) has nothing left, it runs
+// on for the tick budget past the end of the script, or it waits with
+// nothing due at all — ends through this handler (given a
 // sentence saying why); without one, or if it returns, the reason goes to
 // stderr and the program ends with status 3.
 void headless_on_stuck(void (*handler)(const char* why));

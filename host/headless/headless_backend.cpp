@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <string>
 
 #include "host/common/event_log.h"
 #include "host/common/file_view.h"
@@ -21,6 +22,7 @@ struct Headless {
     std::deque<HostMessage> queue;
     std::deque<int> answers;
     const char* log_path = nullptr;
+    bool program = false;  // started through host_start: no one but the script answers
 };
 
 Headless& state() {
@@ -50,6 +52,7 @@ void headless_set_local_time(const HostDateTime* fixed) { local_time_fix(fixed);
 
 bool host_start(int* argc, char** argv, const HostProgramInfo* info) {
     if (!host_common_start(argc, argv, info->name)) return false;
+    state().program = true;
     int out = 1;
     for (int i = 1; i < *argc; ++i) {
         if (std::strcmp(argv[i], "--log") == 0 && i + 1 < *argc) {
@@ -98,15 +101,22 @@ int host_message_box(HostWindow, const char* text, const char* caption, uint32_t
     // The box is modal: script commands due at this moment (an "answer" right
     // after the step that brought the box up) run before it is answered.
     if (state().answers.empty()) script_run_due();
-    if (!state().answers.empty()) {
-        answer = state().answers.front();
-        state().answers.pop_front();
-    } else if (buttons == MB_YESNO) {
-        answer = IDYES;
-    }
     char caption_utf8[512], text_utf8[2048];
     host_sjis_to_utf8(caption ? caption : "", caption_utf8, sizeof caption_utf8);
     host_sjis_to_utf8(text ? text : "", text_utf8, sizeof text_utf8);
+    if (!state().answers.empty()) {
+        answer = state().answers.front();
+        state().answers.pop_front();
+    } else if (buttons != MB_OK && (state().program || script_loaded()) && script_exhausted()) {
+        // A run has no one else to make the choice: a default answer could
+        // retry a missing file for ever. A box with OK alone has no choice.
+        host_log("box [%s] %s -> none", caption_utf8, text_utf8);
+        std::string why = "a message box waits for an answer and the script has nothing left: ";
+        for (const char* c = text_utf8; *c; ++c) why += *c == '\n' ? ' ' : *c;
+        headless_stuck(why.c_str());
+    } else if (buttons == MB_YESNO) {
+        answer = IDYES;
+    }
     const char* names[] = {"?", "OK", "Cancel", "?", "?", "?", "Yes", "No"};
     host_log("box [%s] %s -> %s", caption_utf8, text_utf8,
              answer >= 0 && answer <= 7 ? names[answer] : "?");

@@ -25,4 +25,41 @@ TEST(HeadlessBox, AnswersComeFromTheQueueThenTheScriptThenTheDefault) {
     headless_reset();
 }
 
+// A run whose script has nothing left has no one to answer a box: it ends
+// as stuck, naming the box. Without a script (plain tests) the defaults hold.
+TEST(HeadlessBox, AnUnansweredBoxEndsARunWhoseScriptIsDone) {
+    struct Case {
+        const char* script;  // null: none loaded
+        int earlier;         // boxes shown before
+        int expected;        // the answer, or -1 for the end of the run
+    } cases[] = {
+        {nullptr, 0, IDOK},
+        {"wait 5", 0, IDOK},  // the script still runs: it may answer a later box
+        {"answer cancel", 0, IDCANCEL},
+        {"", 0, -1},
+        {"answer ok\nanswer ok", 2, -1},
+    };
+    headless_reset();
+    ASSERT_TRUE(headless_set_script("", "s"));
+    EXPECT_EQ(host_message_box(HOST_NO_WINDOW, "only OK", "t", MB_OK | MB_ICONSTOP), IDOK);
+    for (const Case& c : cases) {
+        headless_reset();
+        if (c.script) {
+            ASSERT_TRUE(headless_set_script(c.script, "s"));
+        }
+        for (int i = 0; i < c.earlier; ++i) host_message_box(HOST_NO_WINDOW, "earlier", "t", MB_OKCANCEL);
+        if (c.expected >= 0) {
+            EXPECT_EQ(host_message_box(HOST_NO_WINDOW, "a", "t", MB_OKCANCEL), c.expected)
+                << (c.script ? c.script : "(none)");
+            continue;
+        }
+        EXPECT_EXIT(host_message_box(HOST_NO_WINDOW, "retry?\nreally", "t", MB_OKCANCEL),
+                    ::testing::ExitedWithCode(3),
+                    "novari: a message box waits for an answer and the script has nothing left: "
+                    "retry\\? really")
+            << c.script;
+    }
+    headless_reset();
+}
+
 }  // namespace

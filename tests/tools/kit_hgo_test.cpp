@@ -66,6 +66,35 @@ TEST(KitHgo, RunEndsWithStatus3WhenTheScenarioNeverWaits) {
     EXPECT_NE(r.out.find("stuck in @b:start.hgo at 0000"), std::string::npos) << r.out;
 }
 
+// A missing file brings up the retry box; with no answer left the run ends
+// instead of retrying for ever.
+TEST(KitHgo, RunEndsWithStatus3AtABoxNoOneAnswers) {
+    TempDir dir;
+    dir.make_dir("medium");
+    dir.write("two_retries.txt", "answer ok\nanswer ok\n");
+    const std::string run = "hgo run @b:missing --data '" + dir.path("medium") + "' --log '" +
+                            dir.path("log.txt") + "'";
+    struct Case {
+        std::string args;
+        size_t boxes;  // answered before the run ends
+    } cases[] = {
+        {run, 0},
+        {run + " --script '" + dir.path("two_retries.txt") + "'", 2},
+    };
+    for (const Case& c : cases) {
+        KitResult r = kit(dir, c.args);
+        EXPECT_EQ(r.status, 3) << c.args;
+        EXPECT_NE(r.out.find("script has nothing left: ファイル[missing.hgo]が開けません リトライしますか？"),
+                  std::string::npos)
+            << r.out;
+        std::string log = dir.read("log.txt");
+        size_t answered = 0;
+        for (size_t at = 0; (at = log.find("-> OK", at)) != std::string::npos; ++at) ++answered;
+        EXPECT_EQ(answered, c.boxes) << log;
+        EXPECT_NE(log.find("-> none\nexit 3"), std::string::npos) << log;
+    }
+}
+
 TEST(KitHgo, BadInputGivesOneLineAndStatus1) {
     TempDir dir;
     dir.write("medium/BROKEN.HGO", std::string("\x05\x00", 2));
