@@ -4,9 +4,7 @@
 #include <SDL.h>
 
 #include "host/host.h"
-
-// The virtual-key code of an SDL key, or 0 for a key the system has no code for.
-int sdl_virtual_key(const SDL_Keysym& key);
+#include "host/sdl/sdl_key_map.h"
 
 // Posts the messages of a key press or release (WM_KEYDOWN / WM_KEYUP, or the
 // WM_SYS… pair while Alt is held) and of focus changes (WM_SETFOCUS /
