@@ -77,6 +77,12 @@ TEST(CompileErrors, StringsAndFilesHaveTheirLimits) {
               "test.src:193:1: the scenario file would be 49153 bytes; the game reads at most 49152\n");
 }
 
+TEST(CompileErrors, LineEndsAndAByteOrderMarkChangeNothing) {
+    std::vector<uint8_t> plain = compile_ok("*MAIN\n「あ」\\P\n@A = 1\n");
+    EXPECT_EQ(compile_ok("\xEF\xBB\xBF*MAIN\r\n「あ」\\P\r\n@A = 1"), plain);
+    EXPECT_EQ(compile_errors("\xEF\xBB\xBFnope\r\n"), "test.src:1:1: unknown command 'nope'\n");
+}
+
 TEST(CompileErrors, TheKitWritesNothingOnError) {
     TempDir dir;
     dir.write("bad.src", "*MAIN\nnope\ngoto X\n");

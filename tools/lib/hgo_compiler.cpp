@@ -985,6 +985,11 @@ bool hgo_compile(const char* file_name, const char* source, size_t size, std::ve
     Compiler c;
     c.file = file_name;
     out->clear();
+    // Editors on Windows start UTF-8 files with a byte-order mark.
+    if (size >= 3 && std::memcmp(source, "\xEF\xBB\xBF", 3) == 0) {
+        source += 3;
+        size -= 3;
+    }
     for (const HgoLine& line : hgo_split_lines(source, size)) compile_line(c, line);
     check_open_blocks(c);
     if (c.explicit_entries.empty() && !c.explicit_table) check_names(c);
