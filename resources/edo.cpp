@@ -89,7 +89,7 @@ void load_picture(const char* name, int column, int y) {
 void load_picture_image(const uint8_t* image, size_t size, int column, int y) {
     if (!cache.name[0]) reset_picture_cache();
     std::memset(cache.header, 0, EDO_HEADER_SIZE);
-    std::memcpy(cache.header, image, size < EDO_HEADER_SIZE ? size : EDO_HEADER_SIZE);
+    if (size > 0) std::memcpy(cache.header, image, size < EDO_HEADER_SIZE ? size : EDO_HEADER_SIZE);
     std::strcpy(cache.name, SJ("メモリ使用"));
     if (size > EDO_HEADER_SIZE) {
         EdoStream stream{image + EDO_HEADER_SIZE, size - EDO_HEADER_SIZE, nullptr, nullptr, 0};
