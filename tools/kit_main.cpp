@@ -13,6 +13,7 @@ int kit_ini(int argc, char** argv);
 int kit_itw(int argc, char** argv);
 int kit_midi(int argc, char** argv);
 int kit_pak(int argc, char** argv);
+int kit_view(int argc, char** argv);
 
 namespace {
 
@@ -38,6 +39,7 @@ const KitCommand kit_commands[] = {
     {"itw", kit_itw, "itw build MANIFEST OUT | itw list IN | itw extract IN DIR"},
     {"midi", kit_midi, "midi play FILE [--wav OUT]"},
     {"pak", kit_pak, "pak build OUT FILE... | pak list PAK | pak extract PAK NAME OUT"},
+    {"view", kit_view, "view FILE.edo [--screenshot OUT.png]"},
     {nullptr, nullptr, nullptr},
 };
 
@@ -48,48 +50,6 @@ int print_usage(FILE* out) {
 }
 
 }  // namespace
-
-int kit_fail(const char* format, ...) {
-    std::fputs("novari-kit: ", stderr);
-    va_list args;
-    va_start(args, format);
-    std::vfprintf(stderr, format, args);
-    va_end(args);
-    std::fputc('\n', stderr);
-    return 1;
-}
-
-bool kit_read_file(const char* host_path, unsigned char** data, size_t* size) {
-    FILE* f = std::fopen(host_path, "rb");
-    if (!f) return false;
-    size_t capacity = 1 << 16, used = 0;
-    auto* buffer = static_cast<unsigned char*>(std::malloc(capacity));
-    for (;;) {
-        if (used == capacity) {
-            capacity *= 2;
-            buffer = static_cast<unsigned char*>(std::realloc(buffer, capacity));
-        }
-        size_t n = std::fread(buffer + used, 1, capacity - used, f);
-        used += n;
-        if (n == 0) break;
-    }
-    bool ok = !std::ferror(f);
-    std::fclose(f);
-    if (!ok) {
-        std::free(buffer);
-        return false;
-    }
-    *data = buffer;
-    *size = used;
-    return true;
-}
-
-bool kit_write_file(const char* host_path, const void* data, size_t size) {
-    FILE* f = std::fopen(host_path, "wb");
-    if (!f) return false;
-    bool ok = std::fwrite(data, 1, size, f) == size;
-    return std::fclose(f) == 0 && ok;
-}
 
 int main(int argc, char** argv) {
     static const HostProgramInfo info{"novari-kit"};

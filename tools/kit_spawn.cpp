@@ -1,0 +1,51 @@
+// Starting novari-kit-sdl beside this program: posix_spawn with an argument
+// vector, so no shell ever sees the arguments.
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "tools/kit.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr const char* SDL_PROGRAM = "novari-kit-sdl";
+
+// The directory this program was started from, with its final slash.
+std::string own_directory() {
+    char path[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n <= 0) return "";
+    path[n] = 0;
+    std::string p = path;
+    return p.substr(0, p.rfind('/') + 1);
+}
+
+}  // namespace
+
+int kit_run_sdl_program(int argc, char** argv) {
+    std::string program = own_directory() + SDL_PROGRAM;
+    if (access(program.c_str(), X_OK) != 0)
+        return kit_fail("%s is missing (a build without SDL?)", program.c_str());
+    std::vector<char*> args;
+    args.push_back(const_cast<char*>(SDL_PROGRAM));
+    for (int i = 0; i < argc; ++i) args.push_back(argv[i]);
+    args.push_back(nullptr);
+    pid_t pid;
+    int error = posix_spawn(&pid, program.c_str(), nullptr, nullptr, args.data(), environ);
+    if (error != 0) return kit_fail("cannot start %s: %s", program.c_str(), std::strerror(error));
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) return kit_fail("lost %s: %s", SDL_PROGRAM, std::strerror(errno));
+    }
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+    return 1;
+}
