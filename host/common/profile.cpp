@@ -40,7 +40,8 @@ bool same_name(const std::string& a, const char* b) {
     for (size_t i = 0; i < n; ++i) {
         unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
         if (is_lead_byte(x)) {
-            if (x != y || i + 1 >= n || a[i + 1] != b[i + 1]) return false;
+            // A lead byte that ends the name stands alone.
+            if (x != y || (i + 1 < n && a[i + 1] != b[i + 1])) return false;
             ++i;
             continue;
         }
@@ -61,9 +62,12 @@ Line classify(const char* text, size_t start, size_t length, size_t next) {
     } else if (s[a] == ';') {
         line.kind = LineKind::COMMENT;
     } else if (s[a] == '[') {
-        // A header without its ']' names the section up to the line's end.
-        const void* close = std::memchr(s + a + 1, ']', length - a - 1);
-        size_t end = close ? static_cast<size_t>(static_cast<const char*>(close) - s) : length;
+        // A header without its ']' names the section up to the line's end;
+        // the trail byte of a double-byte character (that of "ゾ" is ']') is
+        // no bracket.
+        size_t end = a + 1;
+        while (end < length && s[end] != ']') end += is_lead_byte(static_cast<unsigned char>(s[end])) ? 2 : 1;
+        if (end > length) end = length;
         line.kind = LineKind::SECTION;
         line.name = trimmed(s + a + 1, end - a - 1);
     } else if (const void* eq = std::memchr(s, '=', length)) {

@@ -31,6 +31,8 @@ const char windows_file[] =
     "Later=dup\r\n"
     "[\x83\x81\x83\x5E]\r\n"  // a section named in Shift-JIS
     "Sjis=yes\r\n"
+    "[\x83\x5D]\r\n"  // its trail byte is ']'
+    "Zo=1\r\n"
     "[Last]\r\n"
     "Tail=no line end";
 
@@ -55,6 +57,7 @@ TEST(Profile, ReadsAsTheWindowsFunctions) {
         {"Other", "key", "x", "other"},
         {"\x83\x81\x83\x5E", "Sjis", "x", "yes"},
         {"\x83\x81\x83\x7E", "Sjis", "x", "x"},  // trail bytes are not folded
+        {"\x83\x5D", "Zo", "x", "1"},
         {"Last", "Tail", "x", "no line end"},
         {"Missing", "Key", "x", "x"},
     };
@@ -125,6 +128,9 @@ TEST(Profile, WritesAsTheWindowsFunctions) {
         {"x\r\n[S]\r\nA=1\r\n\r\n[T]\r\nB=2\r\n", "s", nullptr, nullptr, "x\r\n[T]\r\nB=2\r\n"},
         {"[T]\r\nB=2\r\n[S]\r\nA=1", "S", nullptr, nullptr, "[T]\r\nB=2\r\n"},
         {"[T]\r\n", "S", nullptr, nullptr, "[T]\r\n"},
+        // Shift-JIS names: a trail byte ']' and a lone lead byte at the end.
+        {"[\x83\x5D]\r\nA=1\r\n", "\x83\x5D", "A", "2", "[\x83\x5D]\r\nA=2\r\n"},
+        {"[S]\r\nK\x83=1\r\n", "S", "K\x83", "2", "[S]\r\nK\x83=2\r\n"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(edited(c.before, c.section, c.key, c.value), c.after)
