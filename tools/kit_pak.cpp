@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/common/safe_write.h"
+#include "host/host.h"
 #include "resources/resource.h"
 #include "tools/kit.h"
 
@@ -47,6 +48,28 @@ std::string base_name(const char* path) {
     return slash ? slash + 1 : path;
 }
 
+// The 11 characters of a key, for the terminal.
+std::string key_text(const char* key) {
+    char sjis[ARCHIVE_KEY_LENGTH + 1], utf8[ARCHIVE_KEY_LENGTH * 3 + 1];
+    std::memcpy(sjis, key, ARCHIVE_KEY_LENGTH);
+    sjis[ARCHIVE_KEY_LENGTH] = '\0';
+    host_sjis_to_utf8(sjis, utf8, sizeof utf8);
+    return utf8;
+}
+
+// The key of a name as the game asks for it: host and command-line names are
+// UTF-8, the game's names Shift-JIS. False with the error printed when the
+// name has no Shift-JIS form.
+bool sjis_key(const std::string& utf8, char key[ARCHIVE_KEY_LENGTH + 1]) {
+    std::string sjis(utf8.size() * 2 + 4, '\0');
+    if (!host_utf8_to_sjis(utf8.c_str(), sjis.data(), sjis.size())) {
+        kit_fail("'%s' has no Shift-JIS form", utf8.c_str());
+        return false;
+    }
+    archive_key(sjis.c_str(), key);
+    return true;
+}
+
 // Empty files point at the archive's end: the entries carry no lengths, so
 // an empty file sharing its offset with the next file would extract as that
 // file's bytes.
@@ -56,10 +79,11 @@ int pak_build(int count, char** files, const char* out_path) {
     uint64_t end = 2 + ARCHIVE_ENTRY_SIZE * static_cast<uint64_t>(count);
     for (int i = 0; i < count; ++i) {
         char key[ARCHIVE_KEY_LENGTH + 1];
-        archive_key(base_name(files[i]).c_str(), key);
+        if (!sjis_key(base_name(files[i]), key)) return 1;
         for (size_t k = 0; k < keys.size(); ++k) {
             if (keys[k] == key)
-                return kit_fail("%s and %s share the key \"%s\"", files[k], files[i], key);
+                return kit_fail("%s and %s share the key \"%s\"", files[k], files[i],
+                                key_text(key).c_str());
         }
         keys.push_back(key);
         unsigned char* bytes;
@@ -95,9 +119,7 @@ int pak_list(const char* path) {
     size_t size;
     if (!read_archive(path, &data, &size)) return 1;
     for (const PakEntry& e : read_directory(data, size)) {
-        std::fputc('"', stdout);
-        std::fwrite(e.key, 1, ARCHIVE_KEY_LENGTH, stdout);
-        std::printf("\" %u\n", e.offset);
+        std::printf("\"%s\" %u\n", key_text(e.key).c_str(), e.offset);
     }
     std::free(data);
     return 0;
@@ -111,7 +133,10 @@ int pak_extract(const char* path, const char* name, const char* out_path) {
     if (!read_archive(path, &data, &size)) return 1;
     std::vector<PakEntry> entries = read_directory(data, size);
     char key[ARCHIVE_KEY_LENGTH + 1];
-    archive_key(name, key);
+    if (!sjis_key(name, key)) {
+        std::free(data);
+        return 1;
+    }
     const PakEntry* found = nullptr;
     for (const PakEntry& e : entries) {
         if (std::memcmp(e.key, key, sizeof key) == 0) {
@@ -121,7 +146,7 @@ int pak_extract(const char* path, const char* name, const char* out_path) {
     }
     int result = 0;
     if (!found) {
-        result = kit_fail("%s: no entry \"%s\" for %s", path, key, name);
+        result = kit_fail("%s: no entry \"%s\" for %s", path, key_text(key).c_str(), name);
     } else if (found->offset > size) {
         result = kit_fail("%s: the entry for %s starts at %u, past the end (%zu bytes)", path, name,
                           found->offset, size);

@@ -11,7 +11,7 @@ TEST(KitPak, BuildListExtractRoundTrip) {
     TempDir dir;
     const std::pair<std::string, std::string> files[] = {
         {"title.edo", "TITLE picture"}, {"bank00.itw", ""}, {"opening1.dat", std::string("\0\1\2", 3)},
-        {"start", "no extension"},
+        {"start", "no extension"}, {"表.edo", "omote"},  // keyed by its Shift-JIS name, as the game asks
     };
     std::vector<std::string> paths;
     for (auto& [name, content] : files) {
@@ -19,13 +19,14 @@ TEST(KitPak, BuildListExtractRoundTrip) {
         paths.push_back(dir.path("in/" + name));
     }
     std::string pak = dir.path("EDOFILE.PAK");
-    KitRun build = run_kit({"pak", "build", pak, paths[0], paths[1], paths[2], paths[3]});
+    KitRun build = run_kit({"pak", "build", pak, paths[0], paths[1], paths[2], paths[3], paths[4]});
     ASSERT_EQ(build.exit_code, 0) << build.err;
 
     KitRun list = run_kit({"pak", "list", pak});
     EXPECT_EQ(list.exit_code, 0);
     EXPECT_EQ(list.out,
-              "\"TITLE   EDO\" 66\n\"BANK00  ITW\" 94\n\"OPENING1DAT\" 79\n\"START      \" 82\n");
+              "\"TITLE   EDO\" 82\n\"BANK00  ITW\" 115\n\"OPENING1DAT\" 95\n\"START      \" 98\n"
+              "\"表      EDO\" 110\n");
 
     for (auto& [name, content] : files) {
         std::string out = dir.path("out-" + name);
@@ -40,6 +41,7 @@ TEST(KitPak, ErrorsAreOneLineAndExitOne) {
     TempDir dir;
     dir.write("a.edo", "a");
     dir.write("sub/A.EDO", "b");
+    dir.write("\xF0\x9F\x98\x80.edo", "c");  // an emoji: no Shift-JIS form
     dir.write("bad.pak", std::string("\x05\x00", 2) + "WAKU    EDO" + std::string("\0\xff\xff\0\0", 5));
     struct Case {
         std::initializer_list<std::string> args;
@@ -50,6 +52,7 @@ TEST(KitPak, ErrorsAreOneLineAndExitOne) {
         {{"pak", "list", dir.path("missing.pak")}, "cannot read"},
         {{"pak", "build", dir.path("x.pak"), dir.path("a.edo"), dir.path("sub/A.EDO")}, "share the key"},
         {{"pak", "build", dir.path("x.pak"), dir.path("none.edo")}, "cannot read"},
+        {{"pak", "build", dir.path("x.pak"), dir.path("\xF0\x9F\x98\x80.edo")}, "no Shift-JIS form"},
         {{"pak", "frobnicate"}, "usage"},
     };
     for (const Case& c : cases) {
