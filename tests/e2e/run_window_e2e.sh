@@ -159,6 +159,21 @@ pixel_is 1250 "$(screen_y 386)" FFFFFF || fail "the white quadrant in full scree
 pixel_is 250 $((40 + 30 * 5 / 2)) 000000 || fail "the top band is not black"
 pixel_is 250 $((40 + 450 * 5 / 2)) 000000 || fail "the bottom band is not black"
 pixel_is 250 20 000000 || fail "the letterbox is not black"
+# The pointer at the top slides the strip in over the band, a menu command
+# works there, and the pointer back on the picture slides it out.
+strip_y=$((40 + 10 * 5 / 2))
+xdotool mousemove --sync 250 "$strip_y"
+poll "the strip did not slide in" pixel_is 250 "$strip_y" F0F0F0
+# The picture stays at logical rows 40..439: red ends at its row 199.
+pixel_is 250 "$(screen_y 198)" FF0000 || fail "the picture moved (row 198)"
+pixel_is 250 "$(screen_y 201)" 0000FF || fail "the picture moved (row 201)"
+xdotool mousemove --sync "$(screen_x 15)" "$strip_y" click 1
+poll "the File menu did not open in full screen" pixel_is_not "$(screen_x 30)" $((40 + 34 * 5 / 2)) FF0000
+xdotool mousemove --sync "$(screen_x 30)" $((40 + 34 * 5 / 2)) click 1
+expect "command 201"
+xdotool mousemove --sync 250 "$(screen_y 100)"
+poll "the strip did not slide out" pixel_is 250 "$strip_y" 000000
+
 send "window"
 expect "window"
 poll "back to a window" geometry_is "640x420"
