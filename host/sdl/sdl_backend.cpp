@@ -33,6 +33,18 @@ bool host_start(int* argc, char** argv, const HostProgramInfo* info) {
         std::fprintf(stderr, "%s: cannot open the display: %s\n", info->name, SDL_GetError());
         return false;
     }
+    // Without a display SDL falls back to drivers that show nothing; a player
+    // would see a game running nowhere. Only an explicit SDL_VIDEODRIVER may
+    // choose them.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    bool invisible =
+        driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+    if (invisible && !std::getenv("SDL_VIDEODRIVER")) {
+        std::fprintf(stderr, "%s: cannot open the display: no X11 or Wayland display is set\n",
+                     info->name);
+        SDL_Quit();
+        return false;
+    }
     return true;
 }
 

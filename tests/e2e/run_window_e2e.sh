@@ -16,6 +16,18 @@ for tool in xvfb-run Xvfb xdotool import convert openbox xprop; do
     fi
 done
 if [ -z "${NOVARI_E2E_INSIDE:-}" ]; then
+    # No display at all: a clear message and a failing exit, not a crash and
+    # not a window nobody sees.
+    mkdir -p "$work"
+    status=0
+    env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$program" </dev/null >/dev/null \
+        2>"$work/e2e_no_display.stderr" || status=$?
+    if [ "$status" != 1 ] || ! grep -q "cannot open the display" "$work/e2e_no_display.stderr"; then
+        echo "FAIL: without a display: status $status"
+        cat "$work/e2e_no_display.stderr"
+        exit 1
+    fi
+    echo "ok: no display gives status 1"
     exec xvfb-run -a -s "-screen 0 1600x1280x24" env NOVARI_E2E_INSIDE=1 "$0" "$@"
 fi
 
