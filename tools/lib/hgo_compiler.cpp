@@ -996,7 +996,9 @@ bool hgo_compile(const char* file_name, const char* source, size_t size, std::ve
     resolve_explicit_table(c);
     for (const Fixup& f : c.fixups) {
         uint16_t v = 0;
-        if (resolve(c, f.word, &v)) patch_word(c, f.at, v);
+        // A statement with an error gives back its bytes; its fixups then
+        // point past the code, and the file is not written anyway.
+        if (resolve(c, f.word, &v) && f.at + 2 <= c.code.size()) patch_word(c, f.at, v);
     }
     check_size(c);
     if (!c.errors.empty()) {
