@@ -28,59 +28,59 @@ const HeaderLayout* layout_of(int kind) {
     return nullptr;
 }
 
-// Decoding is exact to a byte-by-byte decode, but moves whole 16-byte chunks
-// where it can: a literal run is copied 16 bytes at a time while scanning for
-// the escape byte, a distance-1 copy is a fill, and longer distances copy in
-// chunks no wider than the distance. A chunk may write up to 15 bytes past
-// the token it decodes; the next tokens overwrite them. Chunks are used only
-// where that overshoot stays inside the output and, when the block shares
-// memory with the output, before the input not yet read.
+// Decoding gives exactly what a byte-by-byte decode gives, but moves whole
+// 16-byte chunks where it can: the input is scanned for escapes a window at
+// a time and the literals between them are copied in chunks, a distance-1
+// copy is a fill, a copy from 16 bytes back or more goes in chunks, and a
+// shorter period is assembled once and stored repeatedly. A chunk may write
+// past the token it decodes; the next tokens overwrite those bytes, since
+// every read of the output is from before the output position. Chunks are
+// used only where the extra bytes stay inside the output and, when the block
+// shares memory with the output, before the input not yet read; the rest is
+// decoded a byte at a time.
 constexpr size_t CHUNK = 16;
+// Input is scanned for escapes WINDOW bytes at a time.
+constexpr size_t WINDOW = 64;
 
 struct Stream {
     uint8_t* const dst;
     uint8_t* const out_end;
     const uint8_t* const in_end;
-    const bool shared;  // the block lies in the destination's memory
     const uint8_t escape;
     uint8_t* out;
     const uint8_t* in;
 };
 
-// How many bytes may be written at the output position without touching the
-// end of the output or input that is still to be read.
-size_t room(const Stream& s) {
-    size_t to_end = static_cast<size_t>(s.out_end - s.out);
-    if (!s.shared) return to_end;
-    auto out = reinterpret_cast<uintptr_t>(s.out), in = reinterpret_cast<uintptr_t>(s.in);
-    if (in >= out) return in - out < to_end ? in - out : to_end;
-    return out >= reinterpret_cast<uintptr_t>(s.in_end) ? to_end : 0;
+// How many bytes may be written at out without touching the end of the
+// output or, in shared memory, input that is still to be read.
+template <bool SHARED>
+size_t room(const uint8_t* out, const uint8_t* out_end, const uint8_t* in, const uint8_t* in_end) {
+    size_t to_end = static_cast<size_t>(out_end - out);
+    if (!SHARED) return to_end;
+    auto o = reinterpret_cast<uintptr_t>(out), i = reinterpret_cast<uintptr_t>(in);
+    if (i >= o) return i - o < to_end ? i - o : to_end;
+    return o >= reinterpret_cast<uintptr_t>(in_end) ? to_end : 0;
 }
 
-uint64_t load_u64(const uint8_t* p) {
-    uint64_t v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
-// Index of the first byte of the 16 at p that equals the escape (broadcast
-// into every byte of `pattern`), or 16 when there is none.
-unsigned find_escape(const uint8_t* p, uint64_t pattern) {
-    constexpr uint64_t LOW = 0x0101010101010101u, HIGH = 0x8080808080808080u;
-    if constexpr (std::endian::native == std::endian::little) {
-        uint64_t a = load_u64(p) ^ pattern, b = load_u64(p + 8) ^ pattern;
-        // The lowest flagged byte is the first zero byte; flags above it
-        // may be false, which does not matter.
-        uint64_t za = (a - LOW) & ~a & HIGH, zb = (b - LOW) & ~b & HIGH;
-        if (za) return static_cast<unsigned>(std::countr_zero(za)) >> 3;
-        if (zb) return 8 + (static_cast<unsigned>(std::countr_zero(zb)) >> 3);
-        return 16;
-    } else {
-        auto escape = static_cast<uint8_t>(pattern);
-        unsigned i = 0;
-        while (i < 16 && p[i] != escape) ++i;
-        return i;
+// Bit i set where p[i] is the escape, for the WINDOW bytes at p.
+uint64_t escape_mask(const uint8_t* p, uint8_t escape) {
+#if defined(__SSE2__)
+    typedef char Vector __attribute__((vector_size(16)));
+    Vector e;
+    for (int i = 0; i < 16; ++i) e[i] = static_cast<char>(escape);
+    uint64_t mask = 0;
+    for (size_t at = 0; at < WINDOW; at += 16) {
+        Vector v;
+        std::memcpy(&v, p + at, 16);
+        auto bits = static_cast<unsigned>(__builtin_ia32_pmovmskb128(v == e));
+        mask |= uint64_t{bits} << at;
     }
+    return mask;
+#else
+    uint64_t mask = 0;
+    for (size_t i = 0; i < WINDOW; ++i) mask |= uint64_t{p[i] == escape} << i;
+    return mask;
+#endif
 }
 
 // out[i] = out[i - distance] for i < length, one byte at a time.
@@ -89,22 +89,26 @@ void copy_bytes(uint8_t* out, size_t distance, size_t length) {
     for (size_t i = 0; i < length; ++i) out[i] = from[i];
 }
 
-// The same result in chunks; needs length + 2 * CHUNK bytes of room. Most
-// copies are short, so the first two chunks are written without a test.
+// The same result in chunks; needs length + COPY_AHEAD bytes of room. Most
+// copies are short, so their first chunks are written without a test: a
+// mispredicted loop exit costs more than the spare stores.
+constexpr size_t FILL_AHEAD = 4 * CHUNK, FAR_AHEAD = 2 * CHUNK;
+constexpr size_t COPY_AHEAD = FILL_AHEAD > FAR_AHEAD ? FILL_AHEAD : FAR_AHEAD;
+// For a period below CHUNK: the largest multiple of it that fits in a chunk.
+constexpr uint8_t PERIOD_STRIDE[CHUNK] = {0, 16, 16, 15, 16, 15, 12, 14, 16, 9, 10, 11, 12, 13, 14, 15};
+
 void copy_wide(uint8_t* out, size_t distance, size_t length) {
     if (distance == 1) {
         uint8_t fill[CHUNK];
         std::memset(fill, out[-1], CHUNK);
-        std::memcpy(out, fill, CHUNK);
-        std::memcpy(out + CHUNK, fill, CHUNK);
-        for (size_t i = 2 * CHUNK; i < length; i += CHUNK) std::memcpy(out + i, fill, CHUNK);
+        for (size_t i = 0; i < FILL_AHEAD; i += CHUNK) std::memcpy(out + i, fill, CHUNK);
+        for (size_t i = FILL_AHEAD; i < length; i += CHUNK) std::memcpy(out + i, fill, CHUNK);
         return;
     }
     if (distance >= CHUNK) {
         const uint8_t* from = out - distance;
-        std::memcpy(out, from, CHUNK);
-        std::memcpy(out + CHUNK, from + CHUNK, CHUNK);
-        for (size_t i = 2 * CHUNK; i < length; i += CHUNK) std::memcpy(out + i, from + i, CHUNK);
+        for (size_t i = 0; i < FAR_AHEAD; i += CHUNK) std::memcpy(out + i, from + i, CHUNK);
+        for (size_t i = FAR_AHEAD; i < length; i += CHUNK) std::memcpy(out + i, from + i, CHUNK);
         return;
     }
     // A short period: assemble one chunk of the repeating pattern, then
@@ -112,7 +116,7 @@ void copy_wide(uint8_t* out, size_t distance, size_t length) {
     // Stores only, so no store waits on the one before.
     uint8_t pattern[2 * CHUNK];
     for (size_t at = 0; at < CHUNK; at += distance) std::memcpy(pattern + at, out - distance, CHUNK);
-    size_t stride = CHUNK - CHUNK % distance;
+    size_t stride = PERIOD_STRIDE[distance];
     for (size_t i = 0; i < length; i += stride) std::memcpy(out + i, pattern, CHUNK);
 }
 
@@ -140,44 +144,79 @@ bool decode_token_exact(Stream& s) {
     return true;
 }
 
-// Tokens in chunks while there is input for a 16-byte look and room for a
-// 16-byte store. Gives false for a damaged payload; stops early, with the
-// stream at a token boundary, where the exact path must take over.
+// Tokens in chunks, window by window: one scan finds every escape in the
+// window, so finding the next token does not wait on loading the input.
+// A false mark on a distance or length byte that equals the escape is
+// skipped with its token. Gives false for a damaged payload; stops early,
+// with the stream at a token boundary, where the exact path must take over.
+// Works on local copies of the positions: a byte store could otherwise
+// alias them.
+template <bool SHARED>
 bool decode_tokens_wide(Stream& s) {
-    const uint64_t pattern = 0x0101010101010101u * s.escape;
-    while (static_cast<size_t>(s.in_end - s.in) >= CHUNK && room(s) >= CHUNK) {
-        std::memcpy(s.out, s.in, CHUNK);
-        unsigned literals = find_escape(s.in, pattern);
-        s.in += literals;
-        s.out += literals;
-        if (literals == CHUNK) continue;
-        if (s.in_end - s.in < 3) return true;
-        uint8_t distance = s.in[1];
-        if (distance == 0) {
-            *s.out++ = s.escape;
-            s.in += 2;
-            continue;
+    uint8_t* out = s.out;
+    const uint8_t* in = s.in;
+    uint8_t* const dst = s.dst;
+    uint8_t* const out_end = s.out_end;
+    const uint8_t* const in_end = s.in_end;
+    const uint8_t escape = s.escape;
+    bool ok = true, stop = false;
+    // A window's last token and literal chunk may read up to CHUNK bytes
+    // past it; near the end of the output the exact path is left to finish.
+    while (!stop && static_cast<size_t>(in_end - in) >= WINDOW + CHUNK &&
+           room<SHARED>(out, out_end, in, in_end) >= WINDOW + CHUNK) {
+        const uint8_t* const window = in;
+        const uint64_t mask = escape_mask(window, escape);
+        size_t at = 0;
+        while (at < WINDOW) {
+            uint64_t ahead = mask >> at;
+            size_t literals = ahead ? static_cast<size_t>(std::countr_zero(ahead)) : WINDOW - at;
+            if (room<SHARED>(out, out_end, window + at, in_end) < literals + CHUNK) {
+                stop = true;
+                break;
+            }
+            std::memcpy(out, window + at, CHUNK);
+            for (size_t i = CHUNK; i < literals; i += CHUNK)
+                std::memcpy(out + i, window + at + i, CHUNK);
+            out += literals;
+            at += literals;
+            if (at == WINDOW) break;
+            uint8_t distance = window[at + 1];
+            if (distance == 0) {
+                *out++ = escape;
+                at += 2;
+                continue;
+            }
+            size_t length = size_t{window[at + 2]} + 3;
+            if (length > static_cast<size_t>(out_end - out) || distance > out - dst) {
+                ok = false;
+                stop = true;
+                break;
+            }
+            at += 3;
+            if (room<SHARED>(out, out_end, window + at, in_end) < length + COPY_AHEAD) {
+                // Byte by byte this copy may run over input not yet read,
+                // and so over the escapes found: leave it to the exact path.
+                at -= 3;
+                stop = true;
+                break;
+            }
+            copy_wide(out, distance, length);
+            out += length;
         }
-        size_t length = size_t{s.in[2]} + 3;
-        s.in += 3;
-        if (length > static_cast<size_t>(s.out_end - s.out)) return false;
-        if (distance > s.out - s.dst) return false;
-        if (room(s) >= length + 2 * CHUNK)
-            copy_wide(s.out, distance, length);
-        else
-            copy_bytes(s.out, distance, length);
-        s.out += length;
+        in = window + at;
     }
-    return true;
+    s.out = out;
+    s.in = in;
+    return ok;
 }
 
 // The compressed payload [in, in_end) into [dst, dst + size).
 // Gives false for a damaged payload.
 bool decode_tokens(uint8_t* dst, size_t size, const uint8_t* in, const uint8_t* in_end,
                    uint8_t escape, bool shared) {
-    Stream s{dst, dst + size, in_end, shared, escape, dst, in};
+    Stream s{dst, dst + size, in_end, escape, dst, in};
     while (s.out != s.out_end) {
-        if (!decode_tokens_wide(s)) return false;
+        if (!(shared ? decode_tokens_wide<true>(s) : decode_tokens_wide<false>(s))) return false;
         if (s.out != s.out_end && !decode_token_exact(s)) return false;
     }
     return true;

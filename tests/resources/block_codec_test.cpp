@@ -351,6 +351,64 @@ TEST(DecodeBlock, SharedMemoryDecodesAsByteByByte) {
     }
 }
 
+// Streams of every token in random order, some copies long enough that,
+// with the block just before its destination, the output runs over input
+// not yet read: the decoder must then read what it wrote, as a byte-by-byte
+// decode does.
+Bytes random_stream(uint32_t seed) {
+    const uint8_t escape = 0xE5;
+    Bytes payload;
+    size_t produced = 0;
+    while (produced < 500) {
+        uint32_t pick = next_random(&seed) % 8;
+        if (pick < 4 || produced == 0) {
+            for (uint32_t n = next_random(&seed) % 40; n-- > 0; ++produced) {
+                const uint8_t alphabet[] = {escape, 'a', 'b', 'c'};  // many escapes
+                uint8_t c = alphabet[next_random(&seed) % 4];
+                payload.push_back(c);
+                if (c == escape) payload.push_back(0);
+            }
+            if (produced == 0) {
+                payload.push_back(1);
+                ++produced;
+            }
+        } else {
+            uint32_t most = uint32_t(std::min<size_t>(produced, 255));
+            uint32_t d = pick == 4 ? 1 : pick == 5 ? 2 + next_random(&seed) % 14 : 1 + next_random(&seed) % most;
+            // Mostly short, now and then long enough to run over the input.
+            uint32_t n = next_random(&seed) % 8 ? next_random(&seed) % 8 : next_random(&seed) % 256;
+            payload.insert(payload.end(), {escape, uint8_t(std::min(d, most)), uint8_t(n)});
+            produced += n + 3;
+        }
+    }
+    return block_of(BLOCK_SHORT, uint16_t(produced), 1, escape, payload);
+}
+
+TEST(DecodeBlock, OverrunInputDecodesAsByteByByte) {
+    for (uint32_t seed = 1; seed <= 40; ++seed) {
+        Bytes block = random_stream(seed);
+        size_t size = block_decoded_size(block.data(), block.size());
+        // Where the block starts, from the start of dst: some copies then
+        // run past the end of the block's input with tokens still unread.
+        for (long gap = -20; gap <= 140; gap += 4) {
+            SCOPED_TRACE("seed " + std::to_string(seed) + " gap " + std::to_string(gap));
+            size_t dst_at = gap < 0 ? size_t(-gap) : 0, block_at = gap > 0 ? size_t(gap) : 0;
+            Bytes fast(std::max(dst_at + size, block_at + block.size()), 0);
+            std::copy(block.begin(), block.end(), fast.begin() + long(block_at));
+            Bytes slow = fast;
+            size_t capacity = fast.size() - dst_at;
+            uint16_t got = decode_block(fast.data() + dst_at, capacity, fast.data() + block_at,
+                                        block.size());
+            uint16_t want = decode_block_bytewise(slow.data() + dst_at, capacity,
+                                                  slow.data() + block_at, block.size());
+            ASSERT_EQ(got, want);
+            if (want) {
+                ASSERT_EQ(fast, slow);
+            }
+        }
+    }
+}
+
 TEST(EncodeBlock, CompressesWell) {
     struct Case {
         const char* name;
