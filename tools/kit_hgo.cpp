@@ -1,5 +1,6 @@
 // novari-kit hgo: scenario files. disasm lists one; run plays one in the
 // headless host, as the main menu would start it.
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -91,7 +92,8 @@ int hgo_run(int argc, char** argv) {
         } else if (!std::strcmp(argv[i], "--max-steps") && i + 1 < argc) {
             char* end = nullptr;
             budget = std::strtoull(argv[++i], &end, 10);
-            if (*end || budget == 0) return kit_fail("--max-steps needs a positive number");
+            if (*end || budget == 0 || budget == UINT64_MAX)
+                return kit_fail("--max-steps needs a positive number");
         } else if (argv[i][0] == '-' || name) {
             return kit_fail("%s", RUN_USAGE);
         } else {
@@ -106,7 +108,9 @@ int hgo_run(int argc, char** argv) {
     }
     headless_on_stuck(report_stuck);
     if (host_file_exists("EDOFILE.PAK")) load_archive_directory("EDOFILE.PAK");
-    interpreter.step_budget = budget;
+    // The interpreter stops when its budget reaches 0, before that instruction
+    // runs: one more lets exactly N instructions run.
+    interpreter.step_budget = budget + 1;
     start_scenario(name);
     if (interpreter.fault_reason == STEP_BUDGET_USED_UP) {
         char why[96];

@@ -3,6 +3,7 @@
 #include "host/headless/headless.h"
 #include "scenario/interpreter.h"
 #include "scenario/loader.h"
+#include "scenario/message_window.h"
 #include "scenario/variables.h"
 #include "tests/scenario/scenario_helpers.h"
 
@@ -64,19 +65,31 @@ TEST_F(ControlFlowTest, GotoAbandonsOpenBlocksAndTakesOnlyLabelEntries) {
     EXPECT_EQ(global("@AFTER"), 1);
 }
 
-// switch (v) { case ...: @R := n } with the case labels in the given order;
-// case i stores i + 1. "d" is the default.
+// switch (v) { case ...: @R := n } with the label-table entries in the given
+// order: a number is a case, "d" the default, "L" a named label, "I" a menu
+// item, "{" and "}" a nested block; the code after entry i stores i + 1.
+// "^n" is a case label that stands before the switch (taking it stores 99).
 ScenarioBuilder switch_over(const char* v, std::vector<const char*> labels) {
     ScenarioBuilder b;
-    b.label_entry("MAIN").expr(v).switch_("end");
+    b.label_entry("MAIN");
+    for (const char* l : labels)
+        if (l[0] == '^') b.entry('S', "", "early", static_cast<uint16_t>(std::stoi(l + 1)));
+    b.expr(v).switch_("end");
     for (size_t i = 0; i < labels.size(); ++i) {
-        if (std::string(labels[i]) == "d")
+        std::string l = labels[i];
+        if (l[0] == '^') continue;
+        if (l == "d")
             b.default_entry();
+        else if (l == "L")
+            b.label_entry("L" + std::to_string(i));
+        else if (l == "I" || l == "{" || l == "}")
+            b.entry(static_cast<uint16_t>(l[0]), "");
         else
-            b.case_entry(static_cast<uint16_t>(std::stoi(labels[i])));
+            b.case_entry(static_cast<uint16_t>(std::stoi(l)));
         b.break_case().expr(std::to_string(i + 1)).set("@R");
     }
     b.break_case().mark("end").expr("1").set("@AFTER").end_game();
+    b.mark("early").expr("99").set("@R").end_game();
     return b;
 }
 
@@ -93,9 +106,14 @@ TEST_F(ControlFlowTest, SwitchTakesTheFirstMatchOrDefaultInTableOrder) {
         {"0 1 -", {"65535", "d"}, 2},  // -1 matches only a default
         {"65535", {"65535", "d"}, 1},
         {"3", {"1", "5"}, 0},          // no match: the body start leaves the switch
+        {"5", {"^5", "1", "5"}, 3},    // entries before the switch are passed over
+        {"5", {"L", "5"}, 2},          // a label entry is passed over
+        {"5", {"I", "5"}, 0},          // any other kind ends the scan
+        {"5", {"{", "5", "d", "}", "5"}, 5},  // nested cases and defaults are not taken
+        {"5", {"}", "5"}, 0},          // a close at the switch's own level ends it
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.v);
+        SCOPED_TRACE(testing::PrintToString(c.labels));
         clear_interpreter();
         run(switch_over(c.v, c.labels));
         EXPECT_EQ(global("@R"), c.r);
@@ -245,6 +263,51 @@ TEST_F(ControlFlowTest, AScenarioSwitchKeepsGlobalsAndStartsTheNextFileAtMain) {
     EXPECT_EQ(interpreter.scenario_mark, 7);
     EXPECT_EQ(log_lines_with("scenario: load").size(), 2u);
     EXPECT_STREQ(scenario.current_scenario, "@b:next.hgo");
+}
+
+TEST_F(ControlFlowTest, LayoutItemTextAndCountInstructionsSetTheirState) {
+    using W = MessageWindowParams;
+    struct Case {
+        const char* name;
+        void (*body)(ScenarioBuilder&);
+        W window;
+        uint16_t mc, item_text;
+    } cases[] = {
+        // The layout closes the window and sets words 1 to 5 only.
+        {"window layout",
+         [](ScenarioBuilder& b) { b.ext(10).word(3).word(300).word(40).word(60).word(0xFFFE); },
+         {3, 300, 40, 60, -2, 39, 15, 1}, 0, 0},
+        {"menu layout", [](ScenarioBuilder& b) { b.ext(11).word(5).word(12).word(3); },
+         {12, 311, 56, 80, -1, 5, 12, 3}, 0, 0},
+        // The offset of the string operand itself, 2 bytes after the opcode.
+        {"item text", [](ScenarioBuilder& b) { b.expr("0").ext(27).string("new"); },
+         {12, 311, 56, 80, -1, 39, 15, 1}, 0, 8},
+        {"count down", [](ScenarioBuilder& b) { b.expr("3").set("_MC").ext(32); },
+         {12, 311, 56, 80, -1, 39, 15, 1}, 2, 0},
+        {"count down from absent", [](ScenarioBuilder& b) { b.ext(32); },
+         {12, 311, 56, 80, -1, 39, 15, 1}, 65535, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clear_interpreter();
+        clear_message_window_state();
+        message_window.open = true;
+        ScenarioBuilder b;
+        b.label_entry("MAIN");
+        c.body(b);
+        b.end_game();
+        run(b);
+        const W& w = message_window.params;
+        EXPECT_EQ((std::vector<int>{w.x, w.y, w.width, w.height, w.frame_style, w.menu_x, w.menu_y,
+                                    w.menu_style}),
+                  (std::vector<int>{c.window.x, c.window.y, c.window.width, c.window.height,
+                                    c.window.frame_style, c.window.menu_x, c.window.menu_y,
+                                    c.window.menu_style}));
+        // A level that starts with the window open leaves it open.
+        EXPECT_EQ(message_window.open, std::string(c.name) != "window layout");
+        EXPECT_EQ(get_variable("_MC", 0), c.mc);
+        EXPECT_EQ(interpreter.pending_item_text, c.item_text);
+    }
 }
 
 TEST_F(ControlFlowTest, LaterInstructionsAreDecodedAndLogged) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 
 #include "scenario/instructions.h"
@@ -65,6 +66,43 @@ TEST(Disassembler, TruncatedDataIsMarkedAndNeverReadPastTheEnd) {
     const uint8_t short_table[] = {2, 0, 1};
     EXPECT_FALSE(disassemble_scenario(short_table, sizeof short_table, &why));
     EXPECT_NE(why.find("runs past the end"), std::string::npos);
+}
+
+// The operands of every instruction as the byte code defines them; 'o' is a
+// word that holds a code offset. Anything not listed has no meaning and
+// consumes only its own one or two bytes.
+TEST(InstructionTable, EveryOpcodeAndSubOpcodeHasItsOperands) {
+    struct Row {
+        int opcode, sub;
+        const char* signature;
+    } const rows[] = {
+        {0, -1, "e"},     {1, -1, "k"},      {2, -1, "b"},     {3, -1, "s"},   {4, -1, "s"},
+        {5, -1, ""},      {6, -1, "o"},      {7, -1, ""},      {8, -1, "o"},   {9, -1, "o"},
+        {10, -1, "s"},    {12, -1, "bs"},    {13, -1, "b"},
+        {11, 0, "s"},     {11, 1, "swww"},   {11, 2, "swww"},  {11, 3, "ssw"}, {11, 4, "www"},
+        {11, 5, "w"},     {11, 6, "w"},      {11, 7, "w"},     {11, 8, "s"},   {11, 9, "w"},
+        {11, 10, "wwwww"}, {11, 11, "www"},  {11, 13, "s"},    {11, 14, "w"},  {11, 15, "w"},
+        {11, 25, ""},     {11, 26, ""},      {11, 27, "s"},    {11, 28, "s"},  {11, 30, "s"},
+        {11, 32, ""},     {11, 33, ""},      {11, 34, ""},     {11, 35, ""},   {11, 36, ""},
+        {11, 128, ""},    {11, 138, "w"},    {11, 150, ""},    {11, 151, ""},
+    };
+    bool listed_op[256] = {}, listed_sub[256] = {};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::to_string(r.opcode) + "/" + std::to_string(r.sub));
+        (r.sub < 0 ? listed_op[r.opcode] : listed_sub[r.sub]) = true;
+        const InstructionInfo* info = find_instruction(static_cast<uint8_t>(r.opcode), r.sub);
+        ASSERT_NE(info, nullptr);
+        EXPECT_STREQ(info->signature, r.signature);
+    }
+    for (int i = 0; i < 256; ++i) {
+        SCOPED_TRACE(i);
+        if (i != OP_EXTENDED) {
+            EXPECT_EQ(find_instruction(static_cast<uint8_t>(i), NO_SUB_OPCODE) != nullptr,
+                      listed_op[i]);
+        }
+        EXPECT_EQ(find_instruction(OP_EXTENDED, i) != nullptr, listed_sub[i]);
+    }
+    EXPECT_EQ(INSTRUCTION_TABLE_SIZE, std::size(rows));
 }
 
 TEST(InstructionTable, NamesAreUniqueAndSignaturesUseKnownForms) {

@@ -95,6 +95,23 @@ TEST(KitHgo, RunEndsWithStatus3AtABoxNoOneAnswers) {
     }
 }
 
+TEST(KitHgo, MaxStepsLetsExactlyThatManyInstructionsRun) {
+    TempDir dir;
+    ScenarioBuilder three;
+    three.label_entry("MAIN").expr("1").set("@A").end_game();
+    put(dir, "medium/START.HGO", three);
+    struct Case {
+        const char* steps;
+        int status;
+    } cases[] = {{"3", 0}, {"2", 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.steps);
+        KitResult r = kit(dir, "hgo run @b:start --data '" + dir.path("medium") + "' --max-steps " +
+                                   c.steps);
+        EXPECT_EQ(r.status, c.status) << r.out;
+    }
+}
+
 TEST(KitHgo, BadInputGivesOneLineAndStatus1) {
     TempDir dir;
     dir.write("medium/BROKEN.HGO", std::string("\x05\x00", 2));
