@@ -46,24 +46,39 @@ bool read_whole(const std::string& host, std::string* data) {
     return ok;
 }
 
-// Windows wildcards: '*' any run, '?' one character, letters without regard
-// to case; "*.*" matches every name, with or without a dot.
+// The length of the character at s: two bytes after a Shift-JIS lead byte.
+size_t char_length(const char* s) {
+    auto b = static_cast<unsigned char>(*s);
+    return ((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC)) && s[1] ? 2 : 1;
+}
+
+// One character of a pattern against one of a name: ASCII letters without
+// regard to case, double-byte characters exactly.
+bool same_char(const char* p, const char* n) {
+    size_t length = char_length(p);
+    if (length != char_length(n)) return false;
+    if (length == 2) return p[0] == n[0] && p[1] == n[1];
+    auto up = [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; };
+    return up(*p) == up(*n);
+}
+
+// Windows wildcards: '*' any run, '?' one character (a double-byte character
+// is one); "*.*" matches every name, with or without a dot.
 bool wildcard_match(const char* pattern, const char* name) {
     if (std::strcmp(pattern, "*.*") == 0) return true;
     const char* star = nullptr;
     const char* resume = nullptr;
     while (*name) {
-        char p = *pattern, n = *name;
-        auto up = [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; };
-        if (p == '*') {
+        if (*pattern == '*') {
             star = pattern++;
             resume = name;
-        } else if (p && (p == '?' || up(p) == up(n))) {
-            ++pattern;
-            ++name;
+        } else if (*pattern && (*pattern == '?' || same_char(pattern, name))) {
+            pattern += *pattern == '?' ? 1 : char_length(pattern);
+            name += char_length(name);
         } else if (star) {
             pattern = star + 1;
-            name = ++resume;
+            resume += char_length(resume);
+            name = resume;
         } else {
             return false;
         }

@@ -219,4 +219,20 @@ TEST(FileView, FindListsMatchingEntries) {
     EXPECT_EQ(find_all("missing\\*"), Names{});
 }
 
+TEST(FileView, FindCountsDoubleByteCharactersAsOne) {
+    ViewDirs dirs;
+    dirs.dir.write("medium/表.sav", "");
+    dirs.dir.write("medium/ア.txt", "");
+    using Names = std::vector<std::string>;
+    struct Case {
+        const char* pattern;
+        Names names;
+    } cases[] = {
+        {"?.sav", {"\x95\x5C.sav"}},
+        {"\x83\x41.TXT", {"\x83\x41.txt"}},
+        {"\x83\x61.txt", {}},  // ヂ is not ア: trail bytes are not folded
+    };
+    for (const Case& c : cases) EXPECT_EQ(find_all(c.pattern), c.names) << c.pattern;
+}
+
 }  // namespace
