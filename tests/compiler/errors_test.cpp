@@ -50,6 +50,8 @@ const ErrorCase error_cases[] = {
      "test.src:2:1: labels, cases, menus and blocks cannot be mixed with 'entry' lines (line 1)\n"
      "test.src:4:8: string without its closing quote\n"},
     {"op 6 &NOPE\nbytes 0c 5\n", "test.src:1:6: undefined anchor &NOPE\ntest.src:2:10: '5' is not a byte in two hexadecimal digits\n"},
+    {"switch 1\ncase 1\n  if 1\n    break\n  end\nend\nbreak\n",
+     "test.src:4:5: 'break' stands directly in a case of a switch\ntest.src:7:1: 'break' stands directly in a case of a switch\n"},
     {"&A\nshow \"x\", &A, \"y\"\n", "test.src:2:15: a number is expected\n"},
     {"music \"a\\q\"\n", "test.src:1:9: unknown escape \\q (a backslash is written \\\\)\n"},
     {"> \\#00\n", "test.src:1:3: \\#00 cannot stand in a text: the zero byte would end it\n"},

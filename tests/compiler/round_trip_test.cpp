@@ -35,7 +35,7 @@ const char* const compiled_sources[] = {
     "mark 3\nrandom 6\nseed\nautosave\nloadends\nsaveends\nsysflag\nreplay\nprintnum\nprintnum _X * 2\n"
     "goto MAIN\nop 11 4 1, 2, 3\nop 11 138 7\nop 11 99\nop 14\nop 255\nop 12 'Z', \"dead\"\n"
     "push 5\npush @A\npush choose MAIN\napply +\napply 'x'\nresult\nstore _Q\nstore \"NOUNDERSCORE\"\n"
-    "again\nagain 0\nbreak\nbytes 07 0e\ntext \"raw\"\neval 1\nop 7\nop 8 3\nop 9 65535\nop 6 0\n",
+    "again\nagain 0\nop 13 'S'\nbytes 07 0e\ntext \"raw\"\neval 1\nop 7\nop 8 3\nop 9 65535\nop 6 0\n",
 };
 
 TEST(RoundTrip, CompilerOutputComesBackStructured) {
@@ -137,7 +137,7 @@ TEST(RoundTrip, StructureIsRecoveredFromForeignFilesWhereItFits) {
     std::string text;
     round_trip(file, &text);
     EXPECT_NE(text.find("table explicit\nentry '[', &x0000, &x0000, 0, &x0031, 0\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("eval 5\nop 6 &x002f\n&x0009\nbreak\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("eval 5\nop 6 &x002f\n&x0009\nop 13 'S'\n"), std::string::npos) << text;
     EXPECT_NE(text.find("&x0031\ntext \"MAIN\"\n"), std::string::npos) << text;
 }
 

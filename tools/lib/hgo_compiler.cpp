@@ -797,7 +797,14 @@ bool compile_keyword(Compiler& c, const std::string& word, int column) {
     if (word == "item") return compile_item(c, column);
     if (word == "block") return compile_block(c, column);
     if (top(c) && top(c)->kind == CTX_MENU) return fail(c, column, "only 'item' lines stand directly in a menu");
-    if (word == "break") return compile_simple(c, {OP_BREAK, BREAK_CASE});
+    if (word == "break") {
+        // 13 'S' leaves the innermost open block; inside an if that would be
+        // the if, not the switch.
+        if (!top(c) || top(c)->kind != CTX_SWITCH) {
+            return fail(c, column, "'break' stands directly in a case of a switch");
+        }
+        return compile_simple(c, {OP_BREAK, BREAK_CASE});
+    }
     if (word == "again") return compile_again(c);
     if (word == "return") return compile_with_result(c, HGO_SUB_RETURN, true);
     if (word == "printnum") return compile_with_result(c, HGO_SUB_PRINT_NUMBER, false);

@@ -534,7 +534,7 @@ bool attempt(Structured& d, F trial) {
 
 // One statement at pc: an instruction, or an expression with the
 // instruction that uses its result.
-bool statement(Structured& d, size_t* pc, size_t to, int indent, bool* terminator) {
+bool statement(Structured& d, size_t* pc, size_t to, Context context, int indent, bool* terminator) {
     const Scenario& s = d.s;
     Insn insn;
     if (!decode_insn(s, *pc, &insn)) {
@@ -600,6 +600,12 @@ bool statement(Structured& d, size_t* pc, size_t to, int indent, bool* terminato
     // jumps and a lone 7 stand as raw instructions.
     if (insn.opcode == OP_SWITCH && d.entry_at(*pc)) return switch_block(d, pc, to, "switch", indent);
     std::string source;
+    // 13 'S' leaves the innermost block: "break" only where that is the switch.
+    if (insn.opcode == OP_BREAK && insn.operands[0].value == BREAK_CASE && context != IN_SWITCH) {
+        d.line(indent, "op 13 'S'");
+        *pc = next;
+        return true;
+    }
     bool ok = d.low ? insn_source(s, *pc, insn, offset_writer, d.low, &source)
                     : insn_source(s, *pc, insn, plain_word, nullptr, &source);
     if (!ok) source = hex_bytes(s.code + *pc, insn.length);
@@ -626,7 +632,7 @@ bool sequence(Structured& d, size_t* pc, size_t to, Context context, int indent,
         const Entry* e = d.entry_at(*pc);
         if (e && (e->kind == KIND_CLOSE || e->kind == KIND_ITEM)) return false;
         bool terminator = false;
-        if (!statement(d, pc, to, indent, &terminator)) return false;
+        if (!statement(d, pc, to, context, indent, &terminator)) return false;
         if (terminator && context == IN_BODY) {
             *terminated = true;
             return true;
