@@ -189,12 +189,14 @@ int32_t run_interpreter() {
     InterpreterState& s = interpreter;
     bool window_was_open = message_window_is_open();
     for (;;) {
+        // A stopped scenario runs nothing more, whoever calls in again, and
+        // keeps its stop flag so that every caller unwinds as well.
+        if (s.faulted) return -1;
         s.stop_flag = false;
         s.reload_request = RELOAD_NONE;
         current_frame().operand_count = 0;
         current_frame().block_depth = 0;
         for (;;) {
-            // A stopped scenario runs nothing more, whoever calls in again.
             if (s.pc == PC_NONE || s.faulted) return -1;
             execute_one();
             if (!s.faulted && s.depth == 0 && s.reload_request != RELOAD_NONE) {

@@ -91,6 +91,41 @@ TEST_F(LimitsTest, OperandsCutOffByTheEndOfTheFileStopTheScenario) {
     }
 }
 
+// Whoever calls the interpreter again after the stop (a menu, a block call)
+// gets -1 and still sees the stop flag.
+TEST_F(LimitsTest, AStoppedScenarioStaysStopped) {
+    struct Case {
+        const char* name;
+        void (*body)(ScenarioBuilder&);
+    } cases[] = {
+        {"limit in the code",
+         [](ScenarioBuilder& b) {
+             for (int i = 0; i < 25; ++i) b.push("1");
+         }},
+        {"next file refused", [](ScenarioBuilder& b) { b.load_file("@b:broken"); }},
+    };
+    put_file("BROKEN.HGO", {0xFF, 0x00});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clear_interpreter();
+        ScenarioBuilder b;
+        b.label_entry("MAIN");
+        c.body(b);
+        after(b);
+        put_file("TEST.HGO", b.build());
+        reset_interpreter_state();
+        load_scenario("@b:test.hgo");
+        EXPECT_EQ(run_interpreter(), -1);
+        EXPECT_TRUE(interpreter.faulted);
+        EXPECT_TRUE(interpreter.stop_flag);
+        interpreter.pc = 0;
+        EXPECT_EQ(run_interpreter(), -1);
+        EXPECT_TRUE(interpreter.stop_flag);
+        EXPECT_EQ(get_variable("@AFTER", 0), 0);
+        release_scenario_buffer();
+    }
+}
+
 TEST_F(LimitsTest, EightDepthsAreTheMost) {
     reset_interpreter_state();
     for (int i = 1; i < MAX_DEPTH; ++i) ASSERT_TRUE(enter_depth());
