@@ -37,7 +37,7 @@ const KitCommand kit_commands[] = {
      "ini set FILE SECTION KEY VALUE | ini delete-key FILE SECTION KEY | "
      "ini delete-section FILE SECTION"},
     {"itw", kit_itw, "itw build MANIFEST OUT | itw list IN | itw extract IN DIR"},
-    {"midi", kit_midi, "midi play FILE [--wav OUT]"},
+    {"midi", kit_midi, "midi play FILE [--wav OUT | --loop]"},
     {"pak", kit_pak, "pak build OUT FILE... | pak list PAK | pak extract PAK NAME OUT"},
     {"view", kit_view, "view FILE.edo [--screenshot OUT.png]"},
     {nullptr, nullptr, nullptr},

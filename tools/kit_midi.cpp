@@ -1,5 +1,6 @@
-// novari-kit midi: plays a tune through the game's music device, or renders
-// it into a WAV file.
+// novari-kit midi play: renders a tune into a WAV file here (the headless
+// backend is enough), or plays it in real time through novari-kit-sdl,
+// which has the sound.
 #include <cstdlib>
 #include <cstring>
 
@@ -18,27 +19,29 @@ int render_wav(const char* in, const char* out) {
     bool ok = render_midi_wav(data, size, out, &frames, &error);
     std::free(data);
     if (!ok) return kit_fail("%s: %s", in, error);
-    uint64_t ms = frames * 1000 / 44100;
-    std::printf("%s: %llu frames, %llu:%02llu.%03llu\n", out, static_cast<unsigned long long>(frames),
-                static_cast<unsigned long long>(ms / 60000),
-                static_cast<unsigned long long>(ms / 1000 % 60),
-                static_cast<unsigned long long>(ms % 1000));
+    auto ms = static_cast<unsigned long long>(frames * 1000 / 44100);
+    std::printf("%s: %llu frames, %llu:%02llu.%03llu\n", out,
+                static_cast<unsigned long long>(frames), ms / 60000, ms / 1000 % 60, ms % 1000);
     return 0;
 }
 
 }  // namespace
 
 int kit_midi(int argc, char** argv) {
-    if (argc < 3 || std::strcmp(argv[1], "play") != 0) return kit_fail("usage: midi play FILE [--wav OUT]");
-    const char* file = argv[2];
+    if (argc < 3 || std::strcmp(argv[1], "play") != 0)
+        return kit_fail("usage: midi play FILE [--wav OUT | --loop]");
     const char* wav = nullptr;
+    bool loop = false;
     for (int i = 3; i < argc; ++i) {
         if (std::strcmp(argv[i], "--wav") == 0 && i + 1 < argc) {
             wav = argv[++i];
+        } else if (std::strcmp(argv[i], "--loop") == 0) {
+            loop = true;
         } else {
             return kit_fail("midi play: unknown argument '%s'", argv[i]);
         }
     }
-    if (wav) return render_wav(file, wav);
-    return kit_fail("midi play: real-time play is not built yet; use --wav OUT");
+    if (wav && loop) return kit_fail("midi play: --wav renders the tune once; --loop is for playing");
+    if (wav) return render_wav(argv[2], wav);
+    return kit_run_sdl_program(argc, argv);
 }

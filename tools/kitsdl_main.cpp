@@ -6,6 +6,7 @@
 #include "host/host.h"
 #include "tools/kit.h"
 
+int kitsdl_midi(int argc, char** argv);
 int kitsdl_view(int argc, char** argv);
 
 namespace {
@@ -17,6 +18,7 @@ struct KitCommand {
 };
 
 const KitCommand kitsdl_commands[] = {
+    {"midi", kitsdl_midi, "midi play FILE [--loop]"},
     {"view", kitsdl_view, "view FILE.edo [--screenshot OUT.png]"},
     {nullptr, nullptr, nullptr},
 };

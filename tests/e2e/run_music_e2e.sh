@@ -2,17 +2,21 @@
 # Plays tunes through the music module on the SDL backend under Xvfb, once
 # with sound (SDL's disk audio driver writes what would be heard) and once
 # with no audio device at all: both keep the tunes' timing, loop the looping
-# tune and close the opening tune at its end.
+# tune and close the opening tune at its end. Then novari-kit midi play in
+# real time: once to the end, and looping until Esc.
 #
-# usage: run_music_e2e.sh PROGRAM WORK_DIR   (exit 77: skipped)
+# usage: run_music_e2e.sh PROGRAM NOVARI_KIT WORK_DIR   (exit 77: skipped)
 set -euo pipefail
 program=$1
-work=$2
+kit=$2
+work=$3
 
-if ! command -v xvfb-run >/dev/null; then
-    echo "skipped: xvfb-run is not installed"
-    exit 77
-fi
+for tool in xvfb-run xdotool; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "skipped: $tool is not installed"
+        exit 77
+    fi
+done
 if [ -z "${NOVARI_E2E_INSIDE:-}" ]; then
     exec xvfb-run -a env NOVARI_E2E_INSIDE=1 "$0" "$@"
 fi
@@ -63,3 +67,23 @@ echo "ok: with sound: $(($(stat -c %s "$raw") / 176400)) s of audio, not silent"
 (cd "$medium" && SDL_AUDIODRIVER=none-such "$program" >"$work/silent.txt" \
     2>"$work/silent.stderr") || fail "silent: exit $? ($(cat "$work/silent.stderr"))"
 check_report "$work/silent.txt" "silent"
+
+# novari-kit midi play: the tune to its end, then a looping one until Esc.
+tune="$medium/music00.mid"
+"$kit" midi play "$tune" >"$work/kit_once.txt" 2>&1 || fail "midi play: exit $? ($(cat "$work/kit_once.txt"))"
+grep -q '^end of play 1$' "$work/kit_once.txt" || fail "midi play: $(cat "$work/kit_once.txt")"
+echo "ok: midi play: played to the end"
+
+"$kit" midi play "$tune" --loop >"$work/kit_loop.txt" 2>&1 &
+kit_pid=$!
+trap 'kill "$kit_pid" 2>/dev/null || true' EXIT
+for _ in $(seq 100); do
+    grep -q '^end of play 2$' "$work/kit_loop.txt" && break
+    sleep 0.05
+done
+grep -q '^end of play 2$' "$work/kit_loop.txt" || fail "midi play --loop: $(cat "$work/kit_loop.txt")"
+wid=$(xdotool search --sync --name '^midi play' | head -1)
+xdotool windowfocus --sync "$wid" key Escape 2>/dev/null || xdotool key --window "$wid" Escape
+wait "$kit_pid" || fail "midi play --loop: exit $? after Esc"
+trap - EXIT
+echo "ok: midi play --loop: looped, Esc ended it"
