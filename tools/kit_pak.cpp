@@ -48,13 +48,30 @@ std::string base_name(const char* path) {
     return slash ? slash + 1 : path;
 }
 
-// The 11 characters of a key, for the terminal.
+// The 11 characters of a key, for the terminal: Shift-JIS shown in UTF-8,
+// control bytes of a damaged directory (a zero, a line end) as \xNN, so that
+// each entry stays on one line.
 std::string key_text(const char* key) {
-    char sjis[ARCHIVE_KEY_LENGTH + 1], utf8[ARCHIVE_KEY_LENGTH * 3 + 1];
-    std::memcpy(sjis, key, ARCHIVE_KEY_LENGTH);
-    sjis[ARCHIVE_KEY_LENGTH] = '\0';
-    host_sjis_to_utf8(sjis, utf8, sizeof utf8);
-    return utf8;
+    std::string out, run;
+    auto flush = [&] {
+        char utf8[ARCHIVE_KEY_LENGTH * 3 + 1];
+        host_sjis_to_utf8(run.c_str(), utf8, sizeof utf8);
+        out += utf8;
+        run.clear();
+    };
+    for (size_t i = 0; i < ARCHIVE_KEY_LENGTH; ++i) {
+        auto b = static_cast<unsigned char>(key[i]);
+        if (b >= 0x20 && b != 0x7F) {
+            run += static_cast<char>(b);
+            continue;
+        }
+        flush();
+        char escaped[5];
+        std::snprintf(escaped, sizeof escaped, "\\x%02X", b);
+        out += escaped;
+    }
+    flush();
+    return out;
 }
 
 // The key of a name as the game asks for it: host and command-line names are

@@ -66,6 +66,10 @@ TEST(KitPak, ErrorsAreOneLineAndExitOne) {
     // A count larger than the file holds lists what is there.
     KitRun list = run_kit({"pak", "list", dir.path("bad.pak")});
     EXPECT_EQ(list.out, "\"WAKU    EDO\" 65535\n");
+    // Control bytes of a damaged key keep the entry on its line.
+    dir.write("ctl.pak", std::string("\x01\x00WA\nKU\0\0\0EDO\0\x20\0\0\0", 18));
+    list = run_kit({"pak", "list", dir.path("ctl.pak")});
+    EXPECT_EQ(list.out, "\"WA\\x0AKU\\x00\\x00\\x00EDO\" 32\n");
 }
 
 }  // namespace
