@@ -52,6 +52,10 @@ const ErrorCase error_cases[] = {
     {"op 6 &NOPE\nbytes 0c 5\n", "test.src:1:6: undefined anchor &NOPE\ntest.src:2:10: '5' is not a byte in two hexadecimal digits\n"},
     {"switch 1\ncase 1\n  if 1\n    break\n  end\nend\nbreak\n",
      "test.src:4:5: 'break' stands directly in a case of a switch\ntest.src:7:1: 'break' stands directly in a case of a switch\n"},
+    {"bg \"@a:twenty_characters\"\nmenu SIXTEEN_LETTERSX\nend\n@A = choose SIXTEEN_LETTERSX\nop 11 0 \"@a:twenty_characters\"\n",
+     "test.src:1:4: 'bg' keeps at most 19 bytes of a name; this one has 20\n"
+     "test.src:2:6: the game keeps at most 15 bytes of a menu's or a block's name; this one has 16\n"
+     "test.src:4:13: the game keeps at most 15 bytes of a menu's name; this one has 16\n"},
     {"&A\nshow \"x\", &A, \"y\"\n", "test.src:2:15: a number is expected\n"},
     {"music \"a\\q\"\n", "test.src:1:9: unknown escape \\q (a backslash is written \\\\)\n"},
     {"> \\#00\n", "test.src:1:3: \\#00 cannot stand in a text: the zero byte would end it\n"},
@@ -69,8 +73,8 @@ TEST(CompileErrors, StringsAndFilesHaveTheirLimits) {
     EXPECT_EQ(compile_errors("@A = " + std::string(101, '-') + "1\n"),
               "test.src:1:106: expression nested more than 100 deep\n");
     std::string long_text(256, 'a');
-    EXPECT_EQ(compile_errors("bg \"" + long_text + "\"\n"), "test.src:1:4: string of 256 bytes; at most 255 fit\n");
-    compile_ok("bg \"" + long_text.substr(1) + "\"\n");
+    EXPECT_EQ(compile_errors("rename \"" + long_text + "\"\n"), "test.src:1:8: string of 256 bytes; at most 255 fit\n");
+    compile_ok("rename \"" + long_text.substr(1) + "\"\n");
     // 14 bytes of table, 7 of the label, 191 messages of 256 bytes and one
     // of 235: exactly what the game reads. One byte more is an error.
     std::string source = "*MAIN\n";

@@ -274,7 +274,8 @@ bool compile_optional_expression(Compiler& c) {
 // ---------------------------------------------------------------------------
 // Commands with operands in the order of the instruction table
 
-bool compile_operands(Compiler& c, const InstructionInfo& info, int optional) {
+bool compile_operands(Compiler& c, const InstructionInfo& info, int optional, const char* word = nullptr,
+                      size_t string_max = 0) {
     const char* sig = info.signature;
     size_t count = std::strlen(sig);
     for (size_t i = 0; i < count; ++i) {
@@ -297,7 +298,12 @@ bool compile_operands(Compiler& c, const InstructionInfo& info, int optional) {
         } else if (sig[i] == OPERAND_STRING) {
             std::string s;
             int column = 0;
-            if (!read_string_operand(c, &s, &column) || !emit_string(c, s, column)) return false;
+            if (!read_string_operand(c, &s, &column)) return false;
+            if (string_max && s.size() > string_max) {
+                return fail(c, column, std::string("'") + word + "' keeps at most " + std::to_string(string_max) +
+                                           " bytes of a name; this one has " + std::to_string(s.size()));
+            }
+            if (!emit_string(c, s, column)) return false;
         } else if (sig[i] == OPERAND_EXPRESSION) {
             return compile_items(c);
         } else if (sig[i] == OPERAND_ITEM) {
@@ -328,7 +334,7 @@ bool compile_command(Compiler& c, const HgoCommandWord& word) {
             c.uses.push_back({name, {c.line, peek(c).column}, word.name_use == HGO_NAME_LABEL});
         }
     }
-    if (!compile_operands(c, *info, word.optional_operands)) {
+    if (!compile_operands(c, *info, word.optional_operands, word.word, word.string_max)) {
         c.code.resize(start);
         return false;
     }
@@ -506,6 +512,12 @@ bool emit_marker(Compiler& c, uint8_t marker, const std::string& name, int colum
     return emit_string(c, name, column);
 }
 
+bool check_menu_name(Compiler& c, const std::string& name, int column) {
+    if (name.size() <= HGO_MENU_NAME_MAX) return true;
+    return fail(c, column, "the game keeps at most " + std::to_string(HGO_MENU_NAME_MAX) +
+                               " bytes of a menu's or a block's name; this one has " + std::to_string(name.size()));
+}
+
 bool define_name(Compiler& c, const std::string& name, int column) {
     auto found = c.defined_names.find(name);
     if (found != c.defined_names.end()) {
@@ -559,7 +571,9 @@ bool compile_menu(Compiler& c, int column) {
                                         "scope or item: the item list would not end before it");
         }
     }
-    if (!expect_end(c) || !define_name(c, name, name_column)) return false;
+    if (!expect_end(c) || !check_menu_name(c, name, name_column) || !define_name(c, name, name_column)) {
+        return false;
+    }
     size_t p = here(c), text = 0;
     if (!emit_marker(c, static_cast<uint8_t>(kind), name, name_column, &text)) return false;
     add_entry(c, static_cast<uint16_t>(kind), p, p, 0, text, 0, column);
@@ -593,7 +607,7 @@ bool compile_block(Compiler& c, int column) {
     std::string name;
     int name_column = 0;
     if (!read_name(c, &name, &name_column) || !expect_end(c)) return false;
-    if (!define_name(c, name, name_column)) return false;
+    if (!check_menu_name(c, name, name_column) || !define_name(c, name, name_column)) return false;
     size_t p = here(c), text = 0;
     if (!emit_marker(c, HGO_KIND_BLOCK, name, name_column, &text)) return false;
     add_entry(c, HGO_KIND_BLOCK, p, p, 0, text, 0, column);

@@ -221,6 +221,10 @@ bool insn_source(const Scenario& s, size_t pc, const Insn& insn, WordWriter writ
         }
     }
     const HgoCommandWord* word = insn.info ? word_of(insn) : nullptr;
+    // A name longer than the game keeps has only the raw form.
+    for (const Operand& o : insn.operands) {
+        if (word && word->string_max && o.form == OPERAND_STRING && o.length - 1 > word->string_max) word = nullptr;
+    }
     if (word) {
         std::string list = operand_list(s, insn, word, writer, context);
         *out = std::string(word->word) + (list.empty() ? "" : " " + list);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "scenario/instructions.h"
+#include "tools/lib/hgo_language.h"
 #include "tools/lib/hgo_text.h"
 
 namespace {
@@ -148,7 +149,7 @@ bool operand_source(const uint8_t* code, size_t at, size_t length, std::string* 
         out->assign(reinterpret_cast<const char*>(code + at), length - 1);
         return true;
     }
-    if (kind == OPERAND_MENU && length >= 2) {
+    if (kind == OPERAND_MENU && length >= 2 && length - 2 <= HGO_MENU_NAME_MAX) {
         *out = "choose " + hgo_name_source(code + at + 1, length - 2);
         return true;
     }
@@ -198,7 +199,11 @@ bool hgo_compile_operand(const std::vector<HgoToken>& tokens, size_t* at,
         if (name_token.type == TOKEN_END) return fail(error, "'choose' needs a menu name", name_token.column);
         std::string name;
         if (!hgo_compile_name(name_token, &name, error)) return false;
-        if (name.size() > 255) return fail(error, "menu name is longer than 255 bytes", name_token.column);
+        if (name.size() > HGO_MENU_NAME_MAX) {
+            return fail(error, "the game keeps at most " + std::to_string(HGO_MENU_NAME_MAX) +
+                                   " bytes of a menu's name; this one has " + std::to_string(name.size()),
+                        name_token.column);
+        }
         *at += 2;
         bytes->push_back(OPERAND_MENU);
         bytes->insert(bytes->end(), name.begin(), name.end());

@@ -4,6 +4,7 @@
 // byte code; this list only gives the words.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 enum HgoNameKind : uint8_t {
@@ -20,7 +21,12 @@ struct HgoCommandWord {
     HgoNameKind name_use;
     bool ends_level;          // an item or block that ends with it needs no return
     bool signed_words;        // the decompiler writes words above 32767 as negative
+    uint8_t string_max;       // longest name the game keeps for it (0: any string operand)
 };
+
+// The game keeps at most this much of a menu's or a block's name, so a
+// longer name is never found.
+constexpr size_t HGO_MENU_NAME_MAX = 15;
 
 // Null-terminated; searched from slot 0, and the decompiler takes the first
 // word of an instruction.
