@@ -157,13 +157,21 @@ bool make_directory(const std::string& path) {
     return mkdir(path.c_str(), 0755) == 0 || errno == EEXIST;
 }
 
+// The prefix with the directories above it: on a fresh account even
+// ~/.local/share may not exist yet.
+void make_directories(const std::string& path) {
+    for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1))
+        make_directory(path.substr(0, slash));
+    make_directory(path);
+}
+
 // Drive C: with its Windows and system directories comes into being the first
 // time any path is used.
 void prepare_drive_c() {
     FileView& v = view();
     if (v.windows_ready || v.prefix.empty()) return;
     v.windows_ready = true;
-    make_directory(v.prefix);
+    make_directories(v.prefix);
     make_directory(v.roots[DRIVE_C]);
     std::string windows;
     if (!find_entry(v.roots[DRIVE_C], "WINDOWS", &windows)) windows = "WINDOWS";

@@ -30,6 +30,15 @@ TEST(FileView, DriveCAndItsWindowsDirectoriesAppearOnFirstUse) {
     EXPECT_EQ(host_get_windows_directory(out, 5), 11u);  // too small: the size needed
 }
 
+TEST(FileView, APrefixWhoseParentsAreMissingIsMade) {
+    TempDir dir;
+    dir.make_dir("medium");
+    headless_set_directories(dir.path("home/.local/share/novari").c_str(), dir.path("medium").c_str());
+    EXPECT_TRUE(host_write_profile_string("S", "K", "v", "RIVOVORO.INI"));
+    EXPECT_TRUE(dir.exists("home/.local/share/novari/drive_c/WINDOWS/SYSTEM"));
+    EXPECT_EQ(dir.read("home/.local/share/novari/drive_c/WINDOWS/RIVOVORO.INI"), "[S]\r\nK=v\r\n");
+}
+
 TEST(FileView, MapsWindowsPathsOntoTheDrives) {
     ViewDirs dirs;
     dirs.dir.write("medium/TITLE.EDO", "x");
