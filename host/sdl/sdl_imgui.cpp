@@ -143,9 +143,10 @@ void sdl_imgui_event(const SDL_Event& event) {
     if (gui.started) ImGui_ImplSDL2_ProcessEvent(&event);
 }
 
-void sdl_imgui_new_frame(int width, int height, int mouse_x, int mouse_y) {
+void sdl_imgui_new_frame(int width, int height, int mouse_x, int mouse_y, int nav_input) {
     ImGui_ImplSDL2_NewFrame();
     ImGuiIO& io = ImGui::GetIO();
+    if (nav_input >= 0 && nav_input < ImGuiNavInput_COUNT) io.NavInputs[nav_input] = 1.0f;
     // The input backend measures the window; in full screen the UI is the
     // logical screen, and the pointer is the one SDL gave in its events.
     io.DisplaySize = ImVec2(static_cast<float>(width), static_cast<float>(height));

@@ -7,6 +7,7 @@
 #include <imgui_internal.h>
 
 #include <cctype>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,11 @@ struct Menu {
     bool was_open = false;
     bool closed_notice = false;  // WM_MENUSELECT to send after the frame
     bool alt_alone = false;
+    // Keys for ImGui's navigation of an open menu, one per frame with a
+    // frame between: a press and its release often come in one event batch,
+    // and ImGui would see neither. Enter counts as ImGui's activate (Space).
+    std::deque<int> nav;
+    bool nav_gap = false;
 };
 
 Menu menu;
@@ -150,6 +156,20 @@ int top_level_with_letter(char letter) {
     return -1;
 }
 
+int nav_input_of(SDL_Keycode key) {
+    switch (key) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+    case SDLK_SPACE: return ImGuiNavInput_Activate;
+    case SDLK_ESCAPE: return ImGuiNavInput_Cancel;
+    case SDLK_UP: return ImGuiNavInput_KeyUp_;
+    case SDLK_DOWN: return ImGuiNavInput_KeyDown_;
+    case SDLK_LEFT: return ImGuiNavInput_KeyLeft_;
+    case SDLK_RIGHT: return ImGuiNavInput_KeyRight_;
+    default: return -1;
+    }
+}
+
 void request_open(int number) {
     // The menu loop starts with SC_KEYMENU; in full screen it slides the strip in.
     host_send_message(SDL_MAIN_WINDOW, WM_SYSCOMMAND, SC_KEYMENU, 0);
@@ -162,6 +182,19 @@ void request_open(int number) {
 bool sdl_menu_present() { return !menu.items.empty(); }
 
 bool sdl_menu_open() { return menu.was_open; }
+
+int sdl_menu_take_nav_input() {
+    if (menu.nav.empty() || menu.nav_gap) {
+        menu.nav_gap = false;
+        if (!menu.nav.empty()) sdl_want_frames(2);
+        return -1;
+    }
+    int nav = menu.nav.front();
+    menu.nav.pop_front();
+    menu.nav_gap = true;
+    sdl_want_frames(2);
+    return nav;
+}
 
 void sdl_menu_draw(bool visible) {
     bool open = false;
@@ -213,6 +246,12 @@ bool sdl_menu_key_event(const SDL_Event& event) {
         return false;
     }
     menu.alt_alone = false;
+    int nav = menu.was_open ? nav_input_of(key) : -1;
+    if (nav >= 0) {
+        if (menu.nav.size() < 16) menu.nav.push_back(nav);
+        sdl_want_frames(2);
+        return true;
+    }
     bool letter = (key >= SDLK_a && key <= SDLK_z) || (key >= SDLK_0 && key <= SDLK_9);
     if (!letter) return false;
     char upper = static_cast<char>(std::toupper(static_cast<int>(key)));

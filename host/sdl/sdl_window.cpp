@@ -215,7 +215,7 @@ void sdl_draw_frame() {
     }
     int width = 0, height = 0;
     sdl_ui_size(&width, &height);
-    sdl_imgui_new_frame(width, height, w.mouse_x, w.mouse_y);
+    sdl_imgui_new_frame(width, height, w.mouse_x, w.mouse_y, sdl_menu_take_nav_input());
     sdl_menu_draw(sdl_menu_present() && (!w.full_screen || w.menu_shown));
     sdl_box_draw();
     sdl_imgui_render();

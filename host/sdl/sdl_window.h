@@ -33,8 +33,9 @@ void sdl_ui_size(int* width, int* height);
 bool sdl_imgui_start(SDL_Window* window, SDL_Renderer* renderer);
 // Feeds an event to ImGui.
 void sdl_imgui_event(const SDL_Event& event);
-// Starts a frame over a UI of the given size with the pointer at (x, y).
-void sdl_imgui_new_frame(int width, int height, int mouse_x, int mouse_y);
+// Starts a frame over a UI of the given size with the pointer at (x, y);
+// nav_input (>= 0) is an ImGui navigation input pressed in this frame.
+void sdl_imgui_new_frame(int width, int height, int mouse_x, int mouse_y, int nav_input);
 void sdl_imgui_render();
 void sdl_imgui_shutdown();
 
@@ -47,6 +48,8 @@ void sdl_menu_draw(bool visible);
 // Alt and the & letters: true when the key went to the menu.
 bool sdl_menu_key_event(const SDL_Event& event);
 bool sdl_menu_open();
+// The ImGui navigation input to press in this frame, or -1.
+int sdl_menu_take_nav_input();
 // Sends what the frame's menu changes call for (outside the frame).
 void sdl_menu_after_frame();
 

@@ -64,11 +64,11 @@ expect() {
     [ "$line" = "$1" ] || fail "expected '$1', got '$line'"
     echo "ok: $line"
 }
-# Polls until COMMAND succeeds (about 5 seconds at most).
+# Polls until COMMAND succeeds (about 10 seconds at most, for a loaded machine).
 poll() {
     local what=$1
     shift
-    for _ in $(seq 100); do
+    for _ in $(seq 200); do
         if "$@"; then return 0; fi
         sleep 0.05
     done
@@ -141,6 +141,13 @@ poll "the File menu did not close" pixel_is 30 34 FF0000
 xdotool key --window "$wid" alt+f
 poll "Alt+F did not open the menu" pixel_is_not 30 34 FF0000
 xdotool key --window "$wid" s
+expect "command 202"
+
+# Alt alone opens the first menu on its first item; Down to the second,
+# Enter chooses it.
+xdotool key --window "$wid" alt
+poll "Alt did not open the menu" pixel_is_not 30 34 FF0000
+xdotool key --window "$wid" Down Return
 expect "command 202"
 
 # A box, answered with Escape (Cancel), then with Enter (OK).
