@@ -187,7 +187,7 @@ bool unwrap_rmid(const uint8_t** data, size_t* size) {
             *size = available;
             return true;
         }
-        if (!in.skip(available + (available & 1)) ) break;
+        if (!in.skip(available + (available & 1))) break;
     }
     return false;
 }
@@ -230,52 +230,40 @@ bool set_division(Clock* clock, uint16_t division) {
     return true;
 }
 
-void fail(MidiFile* out, const char** error, const char* why) {
+bool fail(MidiFile* out, const char** error, const char* why) {
     *out = MidiFile{};
     if (error) *error = why;
+    return false;
 }
 
-}  // namespace
-
-bool midi_file_read(const uint8_t* data, size_t size, MidiFile* out, const char** error) {
-    *out = MidiFile{};
-    if (!unwrap_rmid(&data, &size)) return fail(out, error, "RIFF file without MIDI data"), false;
-    if (size < 14 || std::memcmp(data, "MThd", 4) != 0)
-        return fail(out, error, "not a MIDI file"), false;
-    uint32_t header_length = be32(data + 4);
-    if (header_length < 6 || header_length > size - 8)
-        return fail(out, error, "damaged MIDI header"), false;
-    out->format = be16(data + 8);
-    uint16_t declared_tracks = be16(data + 10);
-    Clock clock;
-    if (out->format > 1) return fail(out, error, "MIDI format 2 is not supported"), false;
-    if (!set_division(&clock, be16(data + 12))) return fail(out, error, "bad MIDI time division"), false;
-
-    std::vector<RawEvent> raw;
+// Reads the track chunks after the header into raw events; gives the tick at
+// which the longest track ends.
+uint64_t read_tracks(Cursor file, uint16_t declared, MidiFile* out, std::vector<RawEvent>* raw) {
     uint64_t end_tick = 0;
-    Cursor file{data + 8 + header_length, data + size};
-    while (out->tracks < declared_tracks && file.left() >= 8) {
+    while (out->tracks < declared && file.left() >= 8) {
         const uint8_t* id = file.p;
         uint32_t length = be32(file.p + 4);
         file.p += 8;
         size_t available = std::min<size_t>(length, file.left());
         if (available < length) out->damaged = true;
         if (std::memcmp(id, "MTrk", 4) == 0) {
-            TrackReader track{Cursor{file.p, file.p + available}, 0, 0, &raw, &out->sysex};
+            TrackReader track{Cursor{file.p, file.p + available}, 0, 0, raw, &out->sysex};
             end_tick = std::max(end_tick, read_track(track, &out->damaged));
             ++out->tracks;
         }
         file.p += available;  // unknown chunks are skipped
     }
-    if (out->tracks == 0) return fail(out, error, "MIDI file without tracks"), false;
-    if (out->tracks < declared_tracks) out->damaged = true;
+    if (out->tracks < declared) out->damaged = true;
+    return end_tick;
+}
 
-    // Tracks were appended one after another: a stable sort by tick merges
-    // them with simultaneous events in track order.
-    std::stable_sort(raw.begin(), raw.end(),
+// Tracks were appended one after another: a stable sort by tick merges them
+// with simultaneous events in track order; then ticks become microseconds.
+void time_events(std::vector<RawEvent>* raw, Clock clock, uint64_t end_tick, MidiFile* out) {
+    std::stable_sort(raw->begin(), raw->end(),
                      [](const RawEvent& a, const RawEvent& b) { return a.tick < b.tick; });
-    out->events.reserve(raw.size());
-    for (const RawEvent& e : raw) {
+    out->events.reserve(raw->size());
+    for (const RawEvent& e : *raw) {
         if (e.kind == Kind::tempo) {
             clock.set_tempo(e.tick, e.value);
             continue;
@@ -284,5 +272,26 @@ bool midi_file_read(const uint8_t* data, size_t size, MidiFile* out, const char*
             MidiEvent{clock.at(e.tick), e.status, e.data1, e.data2, e.sysex_offset, e.sysex_size});
     }
     out->length_us = clock.at(end_tick);
+}
+
+}  // namespace
+
+bool midi_file_read(const uint8_t* data, size_t size, MidiFile* out, const char** error) {
+    *out = MidiFile{};
+    if (!unwrap_rmid(&data, &size)) return fail(out, error, "RIFF file without MIDI data");
+    if (size < 14 || std::memcmp(data, "MThd", 4) != 0)
+        return fail(out, error, "not a MIDI file");
+    uint32_t header_length = be32(data + 4);
+    if (header_length < 6 || header_length > size - 8)
+        return fail(out, error, "damaged MIDI header");
+    out->format = be16(data + 8);
+    Clock clock;
+    if (out->format > 1) return fail(out, error, "MIDI format 2 is not supported");
+    if (!set_division(&clock, be16(data + 12))) return fail(out, error, "bad MIDI time division");
+    std::vector<RawEvent> raw;
+    uint64_t end_tick = read_tracks(Cursor{data + 8 + header_length, data + size},
+                                    be16(data + 10), out, &raw);
+    if (out->tracks == 0) return fail(out, error, "MIDI file without tracks");
+    time_events(&raw, clock, end_tick, out);
     return true;
 }
