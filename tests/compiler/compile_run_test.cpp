@@ -61,13 +61,10 @@ const RunCase run_cases[] = {
      "@A=65534\n@B=42\n"},
     {"return at depth 0 ends the game",
      "*MAIN\n@A = 1\nreturn 3\n@A = 2\n", "@A=1\n"},
-    {"jump to another file keeps the globals",
-     "*MAIN\n@A = 4\njump \"@b:start\"\n", nullptr},
 };
 
 TEST(CompileRun, ProgramsComputeWhatTheySay) {
     for (const RunCase& c : run_cases) {
-        if (!c.globals) continue;
         SCOPED_TRACE(c.name);
         ScenarioRun r = run_source(c.source);
         EXPECT_EQ(r.status, 0) << r.globals << r.log;

@@ -56,6 +56,8 @@ const ErrorCase error_cases[] = {
      "test.src:1:4: 'bg' keeps at most 19 bytes of a name; this one has 20\n"
      "test.src:2:6: the game keeps at most 15 bytes of a menu's or a block's name; this one has 16\n"
      "test.src:4:13: the game keeps at most 15 bytes of a menu's name; this one has 16\n"},
+    {"jump \"@b:twelve_chars\"\njump \"@b:twelve_chars.txt\"\njump \"@b:thirteen_char\"\n",
+     "test.src:3:6: the game keeps a scenario name of at most 19 characters with its extension .hgo\n"},
     {"&A\nshow \"x\", &A, \"y\"\n", "test.src:2:15: a number is expected\n"},
     {"music \"a\\q\"\n", "test.src:1:9: unknown escape \\q (a backslash is written \\\\)\n"},
     {"> \\#00\n", "test.src:1:3: \\#00 cannot stand in a text: the zero byte would end it\n"},

@@ -303,6 +303,12 @@ bool compile_operands(Compiler& c, const InstructionInfo& info, int optional, co
                 return fail(c, column, std::string("'") + word + "' keeps at most " + std::to_string(string_max) +
                                            " bytes of a name; this one has " + std::to_string(s.size()));
             }
+            if (info.opcode == OP_EXTENDED && info.sub_opcode == HGO_SUB_JUMP && word &&
+                !hgo_jump_name_fits(s.c_str())) {
+                return fail(c, column, "the game keeps a scenario name of at most " +
+                                           std::to_string(SCENARIO_NAME_SIZE - 1) +
+                                           " characters with its extension .hgo");
+            }
             if (!emit_string(c, s, column)) return false;
         } else if (sig[i] == OPERAND_EXPRESSION) {
             return compile_items(c);

@@ -225,6 +225,7 @@ bool insn_source(const Scenario& s, size_t pc, const Insn& insn, WordWriter writ
     for (const Operand& o : insn.operands) {
         if (word && word->string_max && o.form == OPERAND_STRING && o.length - 1 > word->string_max) word = nullptr;
     }
+    if (word && insn.sub == HGO_SUB_JUMP && !hgo_jump_name_fits(str(s, insn.operands[0]).c_str())) word = nullptr;
     if (word) {
         std::string list = operand_list(s, insn, word, writer, context);
         *out = std::string(word->word) + (list.empty() ? "" : " " + list);

@@ -1,6 +1,10 @@
 #include "tools/lib/hgo_language.h"
 
+#include <cstring>
+
+#include "resources/resource.h"
 #include "scenario/instructions.h"
+#include "scenario/loader.h"
 
 namespace {
 constexpr int16_t N = NO_SUB_OPCODE;
@@ -35,3 +39,7 @@ const HgoCommandWord HGO_COMMAND_WORDS[] = {
     {"saveends", 11, 151, 0, HGO_NAME_NONE, false, false, 0},
     {nullptr, 0, 0, 0, HGO_NAME_NONE, false, false, 0},
 };
+
+bool hgo_jump_name_fits(const char* name) {
+    return std::strlen(replace_extension(name, "hgo")) < SCENARIO_NAME_SIZE;
+}

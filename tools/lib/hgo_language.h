@@ -28,6 +28,11 @@ struct HgoCommandWord {
 // longer name is never found.
 constexpr size_t HGO_MENU_NAME_MAX = 15;
 
+// "jump" continues in the file named by its operand with the extension
+// "hgo"; the game keeps that name in 19 characters.
+constexpr uint8_t HGO_SUB_JUMP = 13;
+bool hgo_jump_name_fits(const char* name);
+
 // Null-terminated; searched from slot 0, and the decompiler takes the first
 // word of an instruction.
 extern const HgoCommandWord HGO_COMMAND_WORDS[];
