@@ -150,7 +150,8 @@ int pak_extract(const char* path, const char* name, const char* out_path) {
     if (!read_archive(path, &data, &size)) return 1;
     std::vector<PakEntry> entries = read_directory(data, size);
     char key[ARCHIVE_KEY_LENGTH + 1];
-    if (!sjis_key(name, key)) {
+    // A virtual path (@a:title.edo) stands for its file name, as in open_resource.
+    if (!sjis_key(resolve_virtual_path(name), key)) {
         std::free(data);
         return 1;
     }

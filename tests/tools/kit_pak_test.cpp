@@ -35,6 +35,10 @@ TEST(KitPak, BuildListExtractRoundTrip) {
         EXPECT_EQ(extract.exit_code, 0) << name << extract.err;
         EXPECT_EQ(dir.read("out-" + name), content) << name;
     }
+    // A virtual path stands for its file name, as when the game opens it.
+    KitRun virtual_path = run_kit({"pak", "extract", pak, "@A:TITLE.EDO", dir.path("out-virtual")});
+    EXPECT_EQ(virtual_path.exit_code, 0) << virtual_path.err;
+    EXPECT_EQ(dir.read("out-virtual"), "TITLE picture");
 }
 
 TEST(KitPak, ErrorsAreOneLineAndExitOne) {
