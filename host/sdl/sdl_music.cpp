@@ -107,7 +107,10 @@ bool start() {
     return true;
 }
 
-uint64_t frames_to_ms(uint64_t frames) { return (frames * 1000 + RATE - 1) / RATE; }
+// Rounded up; split so that the frames of an absurdly long tune cannot overflow.
+uint64_t frames_to_ms(uint64_t frames) {
+    return frames / RATE * 1000 + (frames % RATE * 1000 + RATE - 1) / RATE;
+}
 
 // Called with the lock held. A play that is cut short tells its window so,
 // as the real device does.
