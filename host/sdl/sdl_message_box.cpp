@@ -179,6 +179,9 @@ int host_message_box(HostWindow, const char* text, const char* caption, uint32_t
         host_log("box [%s] %s -> %s", caption_utf8.c_str(), text_utf8.c_str(), answer_name(answer));
         return answer;
     }
+    // A box is a window of its own on Windows, shown even while its owner is
+    // not (a start-up error comes before the main window is shown).
+    if (!(SDL_GetWindowFlags(sdl_window()) & SDL_WINDOW_SHOWN)) SDL_ShowWindow(sdl_window());
     box = Box{};
     box.active = true;
     box.text = text_utf8;

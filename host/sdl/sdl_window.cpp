@@ -17,6 +17,7 @@ struct SdlWindow {
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* picture = nullptr;
     uint32_t wake_event = 0;
+    SDL_threadID main_thread = 0;
     bool shown_once = false;
     bool full_screen = false;
     bool menu_shown = false;          // full screen only
@@ -72,7 +73,10 @@ void fit_window() {
     if (fit_x != x || fit_y != y) SDL_SetWindowPosition(w.window, fit_x, fit_y);
 }
 
+// An invalidation from another thread (a fade on the tick thread) wakes a
+// main thread that sleeps in host_idle; the main thread's own need not.
 void wake_main_thread() {
+    if (SDL_ThreadID() == win().main_thread) return;
     SDL_Event wake{};
     wake.type = win().wake_event;
     SDL_PushEvent(&wake);
@@ -270,6 +274,7 @@ HostWindow host_create_window(const char* caption, int client_width, int client_
     w.client_height = client_height;
     w.picture_rect = SDL_Rect{0, 0, client_width, client_height};
     w.wake_event = SDL_RegisterEvents(1);
+    w.main_thread = SDL_ThreadID();
     window_paint_set_window(SDL_MAIN_WINDOW);
     window_paint_set_waker(wake_main_thread);
     return SDL_MAIN_WINDOW;

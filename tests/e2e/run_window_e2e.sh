@@ -46,6 +46,24 @@ mkdir -p "$work"
 stderr_file="$work/e2e_window.stderr"
 shot="$work/e2e_window.png"
 
+# A box asked before the window is shown can be seen and answered.
+coproc EARLY { exec "$program" early-box 2>"$work/e2e_early.stderr"; }
+early_pid=$EARLY_PID
+IFS= read -r -t 10 line <&"${EARLY[0]}" && [ "$line" = "box open" ] || { echo "FAIL: no early box"; exit 1; }
+early_wid=""
+for _ in $(seq 200); do
+    early_wid=$(xdotool search --onlyvisible --name '^novari e2e$' 2>/dev/null | head -1) && [ -n "$early_wid" ] && break
+    sleep 0.05
+done
+[ -n "$early_wid" ] || { echo "FAIL: the early box is not visible"; exit 1; }
+xdotool windowfocus --sync "$early_wid" 2>/dev/null || true
+xdotool key --window "$early_wid" Return
+IFS= read -r -t 10 line <&"${EARLY[0]}" && [ "$line" = "box 1" ] || { echo "FAIL: early box answer '$line'"; exit 1; }
+echo "ok: early box answered"
+IFS= read -r -t 10 line <&"${EARLY[0]}" && [ "$line" = "ready" ] || { echo "FAIL: after the early box '$line'"; exit 1; }
+echo quit >&"${EARLY[1]}"
+wait "$early_pid" || { echo "FAIL: early-box run ended with $?"; exit 1; }
+
 coproc APP { exec "$program" 2>"$stderr_file"; }
 app_pid=$APP_PID
 trap 'kill "$app_pid" "$wm_pid" 2>/dev/null || true' EXIT

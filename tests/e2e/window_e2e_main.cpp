@@ -8,7 +8,8 @@
 //   box        ask OK or Cancel          -> "box open", then "box 1" (OK) or "box 0"
 //   quit       end with code 0
 //
-// and on its own: "ready" once painted, "click X Y" for a left click at
+// With the argument early-box it first asks before the window is shown.
+// On its own it says "ready" once painted, "click X Y" for a left click at
 // picture position (X, Y), "command ID" for WM_COMMAND.
 #include <poll.h>
 #include <unistd.h>
@@ -135,6 +136,11 @@ int main(int argc, char** argv) {
     install_mouse_handler();
     register_window_handler(e2e_handler);
     start_tick_timer();
+    if (argc > 1 && std::strcmp(argv[1], "early-box") == 0) {
+        // A box before the window is shown, as a start-up error would be.
+        say("box open");
+        say("box %d", ask_ok_cancel(SJ("テストを続けますか？")) ? 1 : 0);
+    }
     host_show_window(window, true);
     draw_picture();
     host_update_window(window);
