@@ -47,7 +47,7 @@ bool headless_script_done();
 
 // A run that cannot go on — the game waits for input and the script has
 // nothing left, a box with a choice finds no answer once the script (of a
-// program started with host_start, or one loaded) has nothing left, it runs
+// program started with host_start, or one loaded) is done, it runs
 // on for the tick budget past the end of the script, or it waits with
 // nothing due at all — ends through this handler (given a
 // sentence saying why); without one, or if it returns, the reason goes to

@@ -107,9 +107,10 @@ int host_message_box(HostWindow, const char* text, const char* caption, uint32_t
     if (!state().answers.empty()) {
         answer = state().answers.front();
         state().answers.pop_front();
-    } else if (buttons != MB_OK && (state().program || script_loaded()) && script_exhausted()) {
+    } else if (buttons != MB_OK && (state().program || script_loaded()) && headless_script_done()) {
         // A run has no one else to make the choice: a default answer could
-        // retry a missing file for ever. A box with OK alone has no choice.
+        // retry a missing file for ever (also after "end": the box comes
+        // before the quit message is met). A box with OK alone has no choice.
         host_log("box [%s] %s -> none", caption_utf8, text_utf8);
         std::string why = "a message box waits for an answer and the script has nothing left: ";
         for (const char* c = text_utf8; *c; ++c) why += *c == '\n' ? ' ' : *c;

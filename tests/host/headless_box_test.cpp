@@ -38,6 +38,7 @@ TEST(HeadlessBox, AnUnansweredBoxEndsARunWhoseScriptIsDone) {
         {"answer cancel", 0, IDCANCEL},
         {"", 0, -1},
         {"answer ok\nanswer ok", 2, -1},
+        {"end", 0, -1},  // the quit message waits in the queue
     };
     headless_reset();
     ASSERT_TRUE(headless_set_script("", "s"));
