@@ -96,13 +96,25 @@ PrefixEntry colour_of(unsigned bits) {
     return {static_cast<uint8_t>(8 + field_at(bits, 3, 3)), 6};
 }
 
+// Both colour choices of a literal unit at once: they are read back to
+// back, and only their meaning depends on the colours.
+struct PairEntry {
+    uint8_t first, second;
+    uint8_t bits;
+};
+
 struct Tables {
     PrefixEntry position[32];
     PrefixEntry colour[64];
+    PairEntry pair[4096];  // indexed by the next 12 bits
     uint8_t reverse8[256];
     Tables() {
         for (unsigned i = 0; i < 32; ++i) position[i] = position_of(i);
         for (unsigned i = 0; i < 64; ++i) colour[i] = colour_of(i);
+        for (unsigned i = 0; i < 4096; ++i) {
+            PrefixEntry a = colour_of(i & 63), b = colour_of(i >> a.bits);
+            pair[i] = {a.value, b.value, static_cast<uint8_t>(a.bits + b.bits)};
+        }
         for (unsigned i = 0; i < 256; ++i) reverse8[i] = static_cast<uint8_t>(field_at(i, 0, 8));
     }
 };
@@ -144,6 +156,13 @@ struct BitReader {
     void skip(int n) {
         acc >>= n;
         count -= n;
+        if (padding > count) padding = count;
+    }
+
+    // Takes back the state a caller kept in locals.
+    void resume(uint64_t bits, int bit_count) {
+        acc = bits;
+        count = bit_count;
         if (padding > count) padding = count;
     }
 
@@ -217,7 +236,10 @@ struct Decoder {
 
     void emit(uint8_t v) {
         ring[pos] = v;
-        if (x >= visible_from && x < visible_to) {
+        if (whole_row) {
+            upper[x] = v >> 4;
+            lower[x] = v & 15;
+        } else if (x >= visible_from && x < visible_to) {
             uint8_t hi = v >> 4, lo = v & 15;
             if (upper && hi != key) upper[x] = hi;
             if (lower && lo != key) lower[x] = lo;
@@ -267,7 +289,29 @@ struct Decoder {
             unsigned span = static_cast<unsigned>(x_end - x);
             if (span > n) span = n;
             n -= span;
-            if (whole_row) {
+            if (whole_row && span < 32) {
+                // Short runs unit by unit: cheaper than setting up block
+                // copies. Locals, because every byte stored might otherwise
+                // be taken to change the decoder's fields.
+                unsigned p = pos;
+                int at = x;
+                uint8_t* const up = upper;
+                uint8_t* const low = lower;
+                for (unsigned k = 0; k < span; ++k, ++at) {
+                    uint8_t v = ring[(p - back) & mask];
+                    ring[p] = v;
+                    p = (p + 1) & mask;
+                    up[at] = v >> 4;
+                    low[at] = v & 15;
+                }
+                pos = p;
+                x = at;
+                if (x == x_end) {
+                    x = x0;
+                    y += 2;
+                    start_rows();
+                }
+            } else if (whole_row) {
                 copy_whole_row(back, span);
                 if (x == x_end) {
                     x = x0;
@@ -284,16 +328,33 @@ struct Decoder {
         for (; n > 0 && !done; --n) skip_unit();
     }
 
-    void literal(BitReader& bits) {
-        unsigned a = ring[(pos - above) & (EDO_RING_UNITS - 1)] & 15;
-        unsigned c1 = order.row[a][bits.prefix(tables.colour, 63)];
-        unsigned c2 = order.row[c1][bits.prefix(tables.colour, 63)];
-        emit(static_cast<uint8_t>(c1 << 4 | c2));
-    }
-
+    // Literal units, each followed by a bit that says whether another one
+    // comes.
     void literals(BitReader& bits) {
-        do literal(bits);
-        while (!done && bits.bit());
+        constexpr unsigned mask = EDO_RING_UNITS - 1;
+        uint64_t acc = bits.acc;
+        int count = bits.count;
+        unsigned p = pos;
+        bool more;
+        do {
+            if (count < 32) {
+                bits.resume(acc, count);
+                bits.fill();
+                acc = bits.acc;
+                count = bits.count;
+            }
+            const PairEntry e = tables.pair[acc & 4095];
+            more = (acc >> e.bits) & 1;
+            acc >>= e.bits + 1;
+            count -= e.bits + 1;
+            unsigned a = ring[(p - above) & mask] & 15;
+            unsigned c1 = order.row[a][e.first];
+            uint8_t v = static_cast<uint8_t>(c1 << 4 | order.row[c1][e.second]);
+            pos = p;
+            emit(v);
+            p = pos;
+        } while (!done && more);
+        bits.resume(acc, count);
     }
 
     void copy_run(BitReader& bits, int code) {

@@ -36,13 +36,26 @@ struct Font {
     FT_Size size;
     bool embolden;
     HostTextMetrics metrics;
+    int height, width, weight;  // as asked
 };
+
+// A face name and the face it found, so that fontconfig is asked once a name.
+struct NamedFace {
+    std::string name;
+    FT_Face face;
+};
+
+// Fonts deleted lately, kept with their size set up: the double-size text
+// makes and deletes the same font for every character.
+constexpr size_t SPARE_FONTS = 8;
 
 struct FontState {
     FT_Library library = nullptr;
     bool fontconfig_ready = false;
     std::vector<LoadedFace> faces;  // opened once, kept for the process
     std::vector<Font> fonts;        // handle = index + 1
+    std::vector<NamedFace> named;
+    std::vector<Font> spare;
     iconv_t decoder = reinterpret_cast<iconv_t>(-1);
 };
 FontState state;
@@ -70,6 +83,9 @@ bool is_file(const std::string& path) {
 void release_everything() {
     for (Font& f : state.fonts)
         if (f.used) FT_Done_Size(f.size);
+    for (Font& f : state.spare) FT_Done_Size(f.size);
+    state.spare.clear();
+    state.named.clear();
     for (LoadedFace& f : state.faces) FT_Done_Face(f.face);
     if (state.library) FT_Done_FreeType(state.library);
     if (state.fontconfig_ready) FcFini();
@@ -111,9 +127,7 @@ FT_Face open_face(const std::string& file, int index) {
 }
 
 // The face the request names: a file, a known Windows face, or a pattern.
-FT_Face face_for(const char* sjis_face) {
-    char utf8[256];
-    host_sjis_to_utf8(sjis_face ? sjis_face : "", utf8, sizeof utf8);
+FT_Face find_face(const char* utf8) {
     std::string file;
     int index = 0;
     if (is_file(utf8)) {
@@ -127,6 +141,29 @@ FT_Face face_for(const char* sjis_face) {
             if (FT_Face face = open_face(file, index)) return face;
     }
     return nullptr;
+}
+
+FT_Face face_for(const char* sjis_face) {
+    char utf8[256];
+    host_sjis_to_utf8(sjis_face ? sjis_face : "", utf8, sizeof utf8);
+    for (const NamedFace& n : state.named)
+        if (n.name == utf8) return n.face;
+    FT_Face face = find_face(utf8);
+    if (face) state.named.push_back({utf8, face});
+    return face;
+}
+
+bool take_spare(FT_Face face, const HostFontRequest& r, Font* out) {
+    for (size_t i = 0; i < state.spare.size(); ++i) {
+        const Font& f = state.spare[i];
+        if (f.face == face && f.height == r.height && f.width == r.width && f.weight == r.weight) {
+            *out = f;
+            out->used = true;
+            state.spare.erase(state.spare.begin() + long(i));
+            return true;
+        }
+    }
+    return false;
 }
 
 // Font units of the cell (win ascent + win descent) and of its ascent.
@@ -229,8 +266,8 @@ HostFont host_create_font(const HostFontRequest* request) {
     }
     FT_Face face = face_for(request->face);
     if (!face) return 0;
-    Font font{true, face, nullptr, false, {}};
-    if (!set_up_size(font, *request)) {
+    Font font{true, face, nullptr, false, {}, request->height, request->width, request->weight};
+    if (!take_spare(face, *request, &font) && !set_up_size(font, *request)) {
         if (font.size) FT_Done_Size(font.size);
         return 0;
     }
@@ -247,7 +284,11 @@ HostFont host_create_font(const HostFontRequest* request) {
 void host_delete_font(HostFont handle) {
     Font* font = font_of(handle);
     if (!font) return;
-    FT_Done_Size(font->size);
+    if (state.spare.size() == SPARE_FONTS) {
+        FT_Done_Size(state.spare.front().size);
+        state.spare.erase(state.spare.begin());
+    }
+    state.spare.push_back(*font);
     *font = Font{};
 }
 

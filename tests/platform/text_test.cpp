@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,26 @@ TEST_F(Text, GothicAndMinchoDifferAndBoldIsHeavier) {
     // A bold 16-pixel Mincho keeps its strokes: more than a third of a
     // dense character's cell is ink.
     EXPECT_GT(ink_cells(&mincho), 16 * 18 / 3);
+}
+
+TEST_F(Text, ThePortsSettingsNameAnotherFontForAFace) {
+    select_font(0);
+    Glyph gothic = *render_glyph(0x8ABF, 16);
+    ASSERT_TRUE(host_write_profile_string("Port", "Font1", "IPAGothic", "RIVOVORO.INI"));
+    reset_text_renderer();
+    init_text_renderer();
+    select_font(1);
+    Glyph overridden = *render_glyph(0x8ABF, 16);
+    EXPECT_EQ(std::memcmp(gothic.cells, overridden.cells, sizeof gothic.cells), 0);
+    EXPECT_EQ(overridden.height, 16) << "the face's own metrics stay";
+    // A font file by its host path works as well (the one the IPA package installs).
+    const char* file = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
+    if (!std::ifstream(file)) GTEST_SKIP() << file << " is not installed";
+    ASSERT_TRUE(host_write_profile_string("Port", "Font1", file, "RIVOVORO.INI"));
+    reset_text_renderer();
+    init_text_renderer();
+    select_font(1);
+    EXPECT_EQ(std::memcmp(gothic.cells, render_glyph(0x8ABF, 16)->cells, sizeof gothic.cells), 0);
 }
 
 TEST_F(Text, CodesThatDoNotDecodeDrawTheMissingGlyphBox) {
