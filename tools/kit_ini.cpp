@@ -14,6 +14,10 @@ namespace {
 // An argument in Shift-JIS; false (with the error printed) when it has no
 // Shift-JIS form.
 bool to_sjis(const char* utf8, std::string* out) {
+    if (std::strpbrk(utf8, "\r\n")) {
+        kit_fail("ini: a name or value cannot hold a line end");
+        return false;
+    }
     std::string buffer(std::strlen(utf8) * 2 + 4, '\0');
     if (!host_utf8_to_sjis(utf8, buffer.data(), buffer.size())) {
         kit_fail("ini: '%s' has no Shift-JIS form", utf8);

@@ -57,6 +57,9 @@ TEST(KitIni, WritesAsTheProfileFunctions) {
     KitRun no_form = run_kit({"ini", "set", ini, "S", "K", "\xF0\x9F\x98\x80"});  // an emoji
     EXPECT_EQ(no_form.exit_code, 1);
     EXPECT_NE(no_form.err.find("no Shift-JIS form"), std::string::npos) << no_form.err;
+    KitRun line_end = run_kit({"ini", "set", ini, "S", "K", "a\n[T]"});
+    EXPECT_EQ(line_end.exit_code, 1);
+    EXPECT_NE(line_end.err.find("cannot hold a line end"), std::string::npos) << line_end.err;
     EXPECT_EQ(run_kit({"ini", "getint", ini, "S", "K", "seven"}).exit_code, 1);
     EXPECT_EQ(run_kit({"ini", "getint", ini, "S", "K", ""}).exit_code, 1);
     EXPECT_EQ(run_kit({"ini", "get", ini}).exit_code, 1);
