@@ -18,6 +18,21 @@ namespace {
 
 constexpr HostWindow MAIN = 1;
 
+// The device commands logged since the last call (the "midi ..." lines).
+std::vector<std::string> commands() {
+    static size_t seen = 0;
+    const std::vector<std::string>& lines = event_log_lines();
+    if (seen > lines.size()) seen = 0;
+    std::vector<std::string> out;
+    for (size_t i = seen; i < lines.size(); ++i) {
+        if (lines[i].rfind("midi ", 0) == 0) out.push_back(lines[i]);
+    }
+    seen = lines.size();
+    return out;
+}
+
+void forget_commands() { commands(); }
+
 struct Music : ::testing::Test {
     ViewDirs dirs;
 
@@ -33,6 +48,7 @@ struct Music : ::testing::Test {
         tune("music01.mid", 1000);
         tune("MUSIC02.MID", 3000);
         tune("music00.mid", 500);
+        forget_commands();
     }
     void TearDown() override { host_set_window_proc(nullptr); }
 
@@ -40,21 +56,6 @@ struct Music : ::testing::Test {
         ASSERT_TRUE(write_bytes(dirs.medium(name), midi_test_tune(ms)));
     }
 };
-
-// The device commands logged since the last call (the "midi ..." lines).
-std::vector<std::string> commands() {
-    static size_t seen = 0;
-    const std::vector<std::string>& lines = event_log_lines();
-    if (seen > lines.size()) seen = 0;
-    std::vector<std::string> out;
-    for (size_t i = seen; i < lines.size(); ++i) {
-        if (lines[i].rfind("midi ", 0) == 0) out.push_back(lines[i]);
-    }
-    seen = lines.size();
-    return out;
-}
-
-void forget_commands() { commands(); }
 
 using Lines = std::vector<std::string>;
 
