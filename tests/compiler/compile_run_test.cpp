@@ -85,7 +85,8 @@ TEST(CompileRun, SceneCommandsReachTheHost) {
                                  "base_picture \"@a:S_BLACK\"", "show_picture \"@a:girl\" 30 16 1",
                                  "show_picture_plain \"@a:girl\" 2 3 0",
                                  "show_pair \"@a:sky\" \"@a:town\" 2", "replay_scroll", "fade_black 1",
-                                 "fade_white 2", "fade_in 3", "\"@a:music02\"", "random 6", "autosave"}) {
+                                 "fade_white 2", "fade_in 3", "\"@a:music02\"", "random 6", "autosave",
+                                 "print \"「こんにちは」\\P\"", "print \"plain\\N\"", "print_number"}) {
         EXPECT_NE(r.log.find(expected), std::string::npos) << expected << "\n" << r.log;
     }
 }
