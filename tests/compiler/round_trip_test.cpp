@@ -12,6 +12,7 @@
 #include "tests/support/bytecode_builder.h"
 #include "tests/support/run_kit.h"
 #include "tests/support/temp_dir.h"
+#include "tools/lib/hgo_compiler.h"
 #include "tools/lib/hgo_decompiler.h"
 
 namespace {
@@ -123,10 +124,25 @@ std::vector<std::vector<uint8_t>> hand_built() {
     return files;
 }
 
+std::vector<uint8_t> compile_text(const std::string& text) {
+    std::vector<uint8_t> out;
+    std::vector<std::string> errors;
+    EXPECT_TRUE(hgo_compile("low.src", text.data(), text.size(), &out, &errors))
+        << (errors.empty() ? "" : errors[0]) << "\n" << text;
+    return out;
+}
+
 TEST(RoundTrip, HandBuiltShapesComeBackByteForByte) {
-    for (const std::vector<uint8_t>& file : hand_built()) {
+    std::vector<std::vector<uint8_t>> files = hand_built();
+    for (const char* source : compiled_sources) files.push_back(compile_ok(source));
+    for (const std::vector<uint8_t>& file : files) {
         std::string text;
         EXPECT_EQ(round_trip(file, &text), file) << text;
+        // Each of the low-level forms on its own gives the file back too.
+        for (bool recover : {true, false}) {
+            ASSERT_TRUE(hgo_decompile_low_level(file.data(), file.size(), &text, recover));
+            EXPECT_EQ(compile_text(text), file) << text;
+        }
     }
 }
 
@@ -142,7 +158,8 @@ TEST(RoundTrip, StructureIsRecoveredFromForeignFilesWhereItFits) {
 }
 
 TEST(RoundTrip, DeepNestingComesBackInTime) {
-    // 300 nested ifs, and 300 nested ifs whose innermost end is missing:
+    // 300 nested ifs, and 300 nested ifs whose outermost end is missing,
+    // and a long chain of elifs:
     // beyond a depth of 100 the decompiler writes raw jumps, and a shape
     // that fails is tried once, not once per enclosing level.
     std::string nested = "*MAIN\n";
@@ -152,6 +169,12 @@ TEST(RoundTrip, DeepNestingComesBackInTime) {
     EXPECT_EQ(round_trip(file), file);
     file[file.size() - 1] = 0x0E;  // the outermost 7 becomes a no-effect opcode
     EXPECT_EQ(round_trip(file), file);
+    std::string chain = "if @A == 0\n";
+    for (int i = 1; i < 60; ++i) chain += "elif @A == " + std::to_string(i) + "\n    @B = 1\n";
+    chain += "end\n";
+    std::string text;
+    EXPECT_EQ(round_trip(compile_ok(chain), &text), compile_ok(chain));
+    EXPECT_EQ(text, chain) << text;
     std::string deep = "@A = " + std::string(100, '(') + "1" + std::string(100, ')') + "\n";
     EXPECT_EQ(round_trip(compile_ok(deep)), compile_ok(deep));
 }

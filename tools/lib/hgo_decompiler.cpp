@@ -198,7 +198,8 @@ bool insn_source(const Scenario& s, size_t pc, const Insn& insn, WordWriter writ
             return true;
         case OP_RESULT: *out = "result"; return true;
         case OP_BREAK:
-            if (insn.operands[0].value == BREAK_CASE) *out = "break";
+            // "break" only where the caller knows it leaves a switch.
+            if (insn.operands[0].value == BREAK_CASE) *out = "op 13 'S'";
             else if (insn.operands[0].value == HGO_AGAIN_BYTE) *out = "again";
             else *out = "again " + byte_source(static_cast<uint8_t>(insn.operands[0].value));
             return true;
@@ -324,6 +325,18 @@ struct Structured {
 
 bool sequence(Structured& d, size_t* pc, size_t to, Context context, int indent, bool* terminated);
 
+// Runs a trial of a construct; when it does not fit, forgets what it wrote
+// and which entries it took.
+template <typename F>
+bool attempt(Structured& d, F trial) {
+    size_t lines = d.lines.size(), next = d.next;
+    if (trial()) return true;
+    d.lines.resize(lines);
+    d.next = next;
+    return false;
+}
+
+
 // A marker "12 kind name" at pc named by the entry e; gives the name's length.
 bool marker(Structured& d, size_t pc, const Entry& e, uint8_t kind, size_t* length) {
     const Scenario& s = d.s;
@@ -439,8 +452,9 @@ bool entries_at(Structured& d, size_t* pc, size_t to, Context context, int inden
 
 bool conditional(Structured& d, size_t* pc, size_t to, const std::string& head, int indent, bool elif);
 
-// At pc an if (8) ready to be written as an elif covering [pc, to)?
-bool elif_at(Structured& d, size_t pc, size_t to, size_t* test, std::string* condition) {
+// At pc an if (8) that could be written as an elif: nothing between the
+// else and it, and its condition (if any) has a source form.
+bool elif_candidate(Structured& d, size_t pc, size_t to, size_t* test, std::string* condition) {
     const Scenario& s = d.s;
     *test = pc;
     condition->clear();
@@ -451,14 +465,9 @@ bool elif_at(Structured& d, size_t pc, size_t to, size_t* test, std::string* con
         *test = pc + 1 + n;
         if (!d.seam_free(*test)) return false;
     }
-    if (*test + 3 > to || s.code[*test] != OP_IF) return false;
-    // Trial run: does the if end exactly at to?
-    Structured trial{d.s, d.next, {}, d.failed, d.low};
-    size_t end = *test;
-    return conditional(trial, &end, to, "if", 0, true) && end == to;
+    return *test + 3 <= to && s.code[*test] == OP_IF;
 }
 
-// An if or unless at pc (opcode 8 or 9) with its else or elif parts.
 bool conditional_shape(Structured& d, size_t* pc, size_t to, const std::string& head, int indent, bool elif);
 
 bool conditional(Structured& d, size_t* pc, size_t to, const std::string& head, int indent, bool elif) {
@@ -487,10 +496,17 @@ bool conditional_shape(Structured& d, size_t* pc, size_t to, const std::string& 
             size_t test = 0;
             std::string condition;
             size_t else_pc = end + 3;
-            if (elif_at(d, else_pc, else_end - 1, &test, &condition)) {
+            // An else whose whole part is one if is written as an elif;
+            // tried once, in place, so that chains stay linear.
+            bool as_elif = false;
+            if (elif_candidate(d, else_pc, else_end - 1, &test, &condition)) {
                 std::string elif_head = condition.empty() ? "elif" : "elif " + condition;
-                size_t at = test;
-                if (!conditional(d, &at, else_end - 1, elif_head, indent, true)) return false;
+                as_elif = attempt(d, [&] {
+                    size_t at = test;
+                    return conditional(d, &at, else_end - 1, elif_head, indent, true) && at == else_end - 1;
+                });
+            }
+            if (as_elif) {
                 if (d.anchor_at(else_end - 1)) d.line(indent + 1, anchor_name(else_end - 1));
             } else {
                 d.line(indent, "else");
@@ -524,17 +540,6 @@ bool switch_block(Structured& d, size_t* pc, size_t to, const std::string& head,
     d.line(indent, "end");
     *pc = end;
     return true;
-}
-
-// Runs a trial of a construct; when it does not fit, forgets what it wrote
-// and which entries it took.
-template <typename F>
-bool attempt(Structured& d, F trial) {
-    size_t lines = d.lines.size(), next = d.next;
-    if (trial()) return true;
-    d.lines.resize(lines);
-    d.next = next;
-    return false;
 }
 
 // One statement at pc: an instruction, or an expression with the
@@ -605,9 +610,9 @@ bool statement(Structured& d, size_t* pc, size_t to, Context context, int indent
     // jumps and a lone 7 stand as raw instructions.
     if (insn.opcode == OP_SWITCH && d.entry_at(*pc)) return switch_block(d, pc, to, "switch", indent);
     std::string source;
-    // 13 'S' leaves the innermost block: "break" only where that is the switch.
-    if (insn.opcode == OP_BREAK && insn.operands[0].value == BREAK_CASE && context != IN_SWITCH) {
-        d.line(indent, "op 13 'S'");
+    // 13 'S' leaves the innermost block: "break" where that is the switch.
+    if (insn.opcode == OP_BREAK && insn.operands[0].value == BREAK_CASE && context == IN_SWITCH) {
+        d.line(indent, "break");
         *pc = next;
         return true;
     }
