@@ -234,10 +234,14 @@ uint32_t profile_get_int(const char* host_path, const char* section, const char*
 }
 
 bool profile_write_string(const char* host_path, const char* section, const char* key,
-                          const char* value) {
+                          const char* value, bool* written) {
+    if (written) *written = false;
     std::string text;
     if (read_file(host_path, &text) == ReadResult::FAILED) return false;
     bool changed;
     if (!profile_edit(&text, section, key, value, &changed)) return false;
-    return !changed || write_file_safely(host_path, text.data(), text.size());
+    if (!changed) return true;
+    if (!write_file_safely(host_path, text.data(), text.size())) return false;
+    if (written) *written = true;
+    return true;
 }

@@ -15,8 +15,9 @@ uint32_t profile_get_int(const char* host_path, const char* section, const char*
                          int32_t fallback);
 // WritePrivateProfileStringA on a host file: a null value removes the key, a
 // null key the section. The file is rewritten safely; false leaves it as it was.
+// *written (when given) tells whether the file was rewritten.
 bool profile_write_string(const char* host_path, const char* section, const char* key,
-                          const char* value);
+                          const char* value, bool* written = nullptr);
 
 // The same rules on text in memory.
 // The value of the first matching key in the first matching section.

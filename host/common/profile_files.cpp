@@ -9,12 +9,16 @@
 
 namespace {
 
-// A bare file name lives in the Windows directory, as on Windows.
-bool profile_host_path(const char* file, std::string* host) {
-    if (!file) return false;
+// The Windows path of a settings file: a bare file name lives in the
+// Windows directory, as on Windows.
+std::string profile_windows_path(const char* file) {
     std::string windows = file;
     if (windows_name_start(file) == 0) windows = "C:\\WINDOWS\\" + windows;
-    return file_view_map(windows.c_str(), host);
+    return windows;
+}
+
+bool profile_host_path(const char* file, std::string* host) {
+    return file && file_view_map(profile_windows_path(file).c_str(), host);
 }
 
 }  // namespace
@@ -36,6 +40,15 @@ uint32_t host_get_profile_int(const char* section, const char* key, int32_t fall
 bool host_write_profile_string(const char* section, const char* key, const char* value,
                                const char* file) {
     std::string host;
-    return profile_host_path(file, &host) &&
-           profile_write_string(host.c_str(), section, key, value);
+    bool written;
+    if (!profile_host_path(file, &host) ||
+        !profile_write_string(host.c_str(), section, key, value, &written))
+        return false;
+    // The event log names every file written.
+    if (written) {
+        char utf8[HOST_MAX_PATH * 3];
+        host_sjis_to_utf8(profile_windows_path(file).c_str(), utf8, sizeof utf8);
+        host_log("write %s", utf8);
+    }
+    return true;
 }

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "host/common/event_log.h"
 #include "host/common/profile.h"
 #include "host/headless/headless.h"
 #include "host/host.h"
@@ -171,6 +173,18 @@ TEST(Profile, BareNamesLiveInTheWindowsDirectory) {
     EXPECT_TRUE(dirs.dir.exists("prefix/drive_c/WINDOWS/表.ini"));
     EXPECT_FALSE(host_write_profile_string("S", "K", "v", "..\\escape.ini"));
     EXPECT_EQ(host_get_profile_int("S", "K", 5, "..\\escape.ini"), 5u);
+}
+
+TEST(Profile, FilesWrittenAreNamedInTheEventLog) {
+    ViewDirs dirs;
+    headless_reset();
+    EXPECT_TRUE(host_write_profile_string("S", "K", "v", "RIVOVORO.INI"));
+    EXPECT_TRUE(host_write_profile_string("S", "X", nullptr, "RIVOVORO.INI"));  // nothing to remove
+    EXPECT_FALSE(host_write_profile_string("S", "K", "v", "D:\\missing\\a.ini"));
+    EXPECT_TRUE(host_write_profile_string("T", "K", "v", "D:\\A.INI"));
+    std::vector<std::string> expected = {"write C:\\WINDOWS\\RIVOVORO.INI", "write D:\\A.INI"};
+    EXPECT_EQ(event_log_lines(), expected);
+    headless_reset();
 }
 
 TEST(Profile, AFailedWriteLeavesTheFileAsItWas) {
