@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <set>
 
 #include "host/host.h"
 #include "scenario/instructions.h"
@@ -937,12 +938,14 @@ std::string entry_text(const Compiler& c, const Entry& e) {
 }
 
 void check_names(Compiler& c) {
+    std::set<std::string> labels, names;
+    for (const Entry& e : c.entries) {
+        if (e.text == 0) continue;
+        names.insert(entry_text(c, e));
+        if (e.kind == KIND_LABEL) labels.insert(entry_text(c, e));
+    }
     for (const NameUse& use : c.uses) {
-        bool found = false;
-        for (const Entry& e : c.entries) {
-            if (use.label && e.kind != KIND_LABEL) continue;
-            if (e.text != 0 && entry_text(c, e) == use.name) found = true;
-        }
+        bool found = (use.label ? labels : names).count(use.name) > 0;
         if (!found) {
             char utf8[1024];
             host_sjis_to_utf8(use.name.c_str(), utf8, sizeof utf8);
