@@ -8,7 +8,7 @@ set -euo pipefail
 kit=$1
 work=$2
 
-for tool in xvfb-run xdotool import convert; do
+for tool in xvfb-run xdotool import convert openbox xprop; do
     if ! command -v "$tool" >/dev/null; then
         echo "skipped: $tool is not installed"
         exit 77
@@ -17,6 +17,13 @@ done
 if [ -z "${NOVARI_E2E_INSIDE:-}" ]; then
     exec xvfb-run -a -s "-screen 0 1600x1280x24" env NOVARI_E2E_INSIDE=1 "$0" "$@"
 fi
+# Desktop full screen needs a window manager that knows it.
+openbox --sm-disable >/dev/null 2>&1 &
+wm_pid=$!
+for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.05
+done
 export SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0
 export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 export NOVARI_PREFIX="$work/view_prefix"
@@ -39,7 +46,7 @@ echo "ok: screenshot"
 
 "$kit" view view.edo 2>view.stderr &
 pid=$!
-trap 'kill "$pid" 2>/dev/null || true' EXIT
+trap 'kill "$pid" "$wm_pid" 2>/dev/null || true' EXIT
 wid=""
 for _ in $(seq 100); do
     wid=$(xdotool search --name '^novari-kit view' 2>/dev/null | head -1) && [ -n "$wid" ] && break
@@ -64,6 +71,18 @@ echo "ok: menu size 960 x 600"
 import -window "$wid" view_window2.png
 [ "$(colour_at view_window2.png 420 $((bar + 300)))" = "255,0,0" ] || fail "scaled window shows $(colour_at view_window2.png 420 $((bar + 300)))"
 [ "$(colour_at view_window2.png 100 $((bar + 100)))" = "0,0,0" ] || fail "scaled window around the picture: $(colour_at view_window2.png 100 $((bar + 100)))"
+xdotool key alt+v
+sleep 0.3
+xdotool key f
+for _ in $(seq 100); do size_is 1600x1280 && break; sleep 0.05; done
+size_is 1600x1280 || fail "full screen: $(xdotool getwindowgeometry "$wid")"
+sleep 0.3
+import -window root view_full.png
+# The 640 x 480 logical screen scaled to 1600 x 1200 under the 1600 wide
+# screen's letterbox: the picture's red left half at the centre-left.
+[ "$(colour_at view_full.png 760 640)" = "255,0,0" ] || fail "full screen shows $(colour_at view_full.png 760 640)"
+[ "$(colour_at view_full.png 40 640)" = "0,0,0" ] || fail "full screen around the picture: $(colour_at view_full.png 40 640)"
+echo "ok: full screen"
 xdotool key Escape
 for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
 wait "$pid" || fail "view ended with $?"
