@@ -139,7 +139,11 @@ void translate_mouse(const SDL_Event& event) {
     // pointer and click before ImGui has drawn a frame.
     bool over_strip = y < client_top();
     if (sdl_box_active() || sdl_menu_open() || over_strip || message == WM_NULL) return;
-    host_post_message(SDL_MAIN_WINDOW, message, mouse_wparam(), point_lparam(x, y - client_top()));
+    // The window never captures the mouse: nothing arrives from outside the
+    // client area (the letterbox of full screen included).
+    int client_y = y - client_top();
+    if (x < 0 || client_y < 0 || x >= client_width_now() || client_y >= client_height_now()) return;
+    host_post_message(SDL_MAIN_WINDOW, message, mouse_wparam(), point_lparam(x, client_y));
 }
 
 void translate_event(const SDL_Event& event) {
@@ -252,6 +256,7 @@ HostWindow host_create_window(const char* caption, int client_width, int client_
         return HOST_NO_WINDOW;
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
     w.window = SDL_CreateWindow(sdl_utf8(caption).c_str(), SDL_WINDOWPOS_CENTERED,
                                 SDL_WINDOWPOS_CENTERED, client_width, client_height,
                                 SDL_WINDOW_HIDDEN);
