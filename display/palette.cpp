@@ -89,7 +89,10 @@ int display_kind() {
     HostDisplayInfo info{};
     host_display_info(&info);
     int kind = info.palette ? 1 : (info.bits_per_pixel < 8 ? 2 : 0);
-    palette.kind = kind;
+    {
+        std::lock_guard<std::mutex> hold(palette_lock);  // a fade on the tick thread reads it
+        palette.kind = kind;
+    }
     if (kind == 2) stop_on_display(SJ("256色以上を表示できる環境で実行してください"));
     if (info.width < 640 || info.height < 480) {
         stop_on_display(SJ("640*480以上の解像度で実行してください"));
@@ -125,7 +128,10 @@ int palette_init(int count) {
 
 void palette_release() {
     remove_exit_handler(delete_palette);
-    palette.kind = -1;
+    {
+        std::lock_guard<std::mutex> hold(palette_lock);
+        palette.kind = -1;
+    }
     palette.initialised = false;
     delete_palette();
     unregister_window_handler(palette_message_handler);
@@ -151,18 +157,22 @@ void set_palette16(const PaletteLevels* levels) {
 }
 
 void apply_palette() {
-    if (palette.kind == 1) {
-        main_window_proc(main_window(), WM_QUERYNEWPALETTE, 0, 0);
-        return;
-    }
+    bool palette_display;
     {
         std::lock_guard<std::mutex> hold(palette_lock);
-        int count = std::clamp(palette.count, 0, PALETTE_ENTRIES);
-        for (int i = 0; i < count; ++i) {
-            palette.shadow[i][0] = palette.entries[i][2];
-            palette.shadow[i][1] = palette.entries[i][1];
-            palette.shadow[i][2] = palette.entries[i][0];
+        palette_display = palette.kind == 1;
+        if (!palette_display) {
+            int count = std::clamp(palette.count, 0, PALETTE_ENTRIES);
+            for (int i = 0; i < count; ++i) {
+                palette.shadow[i][0] = palette.entries[i][2];
+                palette.shadow[i][1] = palette.entries[i][1];
+                palette.shadow[i][2] = palette.entries[i][0];
+            }
         }
+    }
+    if (palette_display) {
+        main_window_proc(main_window(), WM_QUERYNEWPALETTE, 0, 0);
+        return;
     }
     host_invalidate_rect(main_window(), nullptr, false);
 }
