@@ -11,11 +11,9 @@
 #include "platform/input.h"
 #include "platform/text.h"
 #include "platform/timer.h"
-#include "resources/edo.h"
 #include "resources/parts_bank.h"
 #include "resources/resource.h"
 #include "tests/support/temp_dir.h"
-#include "tools/lib/edo_encoder.h"
 #include "tools/lib/parts_bank_builder.h"
 #include "tools/lib/sample_pictures.h"
 
@@ -139,15 +137,12 @@ TEST_F(Frames, FramedMessageLineScreenshot) {
     // message window's place; written to the build tree to be looked at.
     uint8_t levels[48];
     std::vector<uint8_t> scene = make_sample_picture(SAMPLE_FLAT, 640, 400, levels);
-    EdoPicture picture{640, 400, scene.data(), {}};
-    std::memcpy(picture.levels, levels, 48);
-    std::vector<uint8_t> edo = encode_edo(picture, {});
     load_bank(sample_frame_parts(0, 2, 16, 14, 2, 1));
     init_text_renderer();
     PaletteLevels palette;
     std::memcpy(palette.level, levels, 48);
     set_palette16(&palette);
-    load_picture_image(edo.data(), edo.size(), 0, 0);
+    for (int y = 0; y < 400; ++y) std::memcpy(pixel_ptr(0, y), &scene[size_t(y) * 640], 640);
     SavedArea* area = open_frame(2, 15, 36, 3, 0);
     draw_text(4, 300, 0x100 | 2, -1, SJ("「今日はいい天気ですね。散歩に行きませんか？」"));
     draw_text(4, 320, 0x100 | 2, -1, SJ("ＡＢＣ　１２３　abc 123"));

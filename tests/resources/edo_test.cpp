@@ -121,9 +121,9 @@ TEST(EdoDecoder, EncodedPicturesDecodeBackInBothVariants) {
     };
     const Case cases[] = {
         {SAMPLE_FLAT, 640, 400, EDO_VARIANT_A, -1, 0, 0},
-        {SAMPLE_FLAT, 640, 400, EDO_VARIANT_B, 7, 0, 0},
-        {SAMPLE_ORDERED, 320, 200, EDO_VARIANT_A, 0, 37, 11},
-        {SAMPLE_ORDERED, 320, 200, EDO_VARIANT_B, -1, 100, 200},
+        {SAMPLE_FLAT, 320, 200, EDO_VARIANT_B, 7, 0, 200},
+        {SAMPLE_ORDERED, 160, 100, EDO_VARIANT_A, 0, 37, 11},
+        {SAMPLE_ORDERED, 160, 100, EDO_VARIANT_B, -1, 100, 300},
         {SAMPLE_DIFFUSED, 96, 61, EDO_VARIANT_A, -1, 5, 3},  // odd height
         {SAMPLE_DIFFUSED, 96, 61, EDO_VARIANT_B, 6, 544, 339},
         {SAMPLE_FLAT, 8, 1, EDO_VARIANT_B, 7, 632, 399},

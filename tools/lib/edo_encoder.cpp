@@ -67,9 +67,9 @@ namespace {
 int position_bits(int code) { return code < 2 ? 2 : code < 6 ? 4 : 5; }
 int colour_bits(int rank) { return rank < 2 ? 2 : rank < 4 ? 3 : rank < 8 ? 5 : 6; }
 
+// k ones, a zero, then k bits, where 2^k - 1 <= n < 2^(k+1) - 1.
 int single_length_bits(unsigned n) {
-    int k = 0;
-    while ((2u << k) - 1 <= n) ++k;
+    int k = 31 - __builtin_clz(n + 1);
     return 2 * k + 1;
 }
 
@@ -85,6 +85,7 @@ void chain_lengths(unsigned n, Write write) {
 }
 
 int length_bits(unsigned n) {
+    if (n <= 65534 && n != EDO_LENGTH_CHAIN) return single_length_bits(n);
     int bits = 0;
     chain_lengths(n, [&](unsigned part) { bits += single_length_bits(part); });
     return bits;
@@ -253,7 +254,8 @@ struct Encoder {
             if (in_literals < base) base = in_literals, from = LITERAL_STATE;
             if (from < 0 || base == UNREACHED) continue;
             base += position_bits(p);
-            int shortest_end = std::min(longest, SHORT_RUNS);
+            // Inside a long run the shorter lengths rarely pay; try fewer.
+            int shortest_end = std::min(longest, longest > 2 * SHORT_RUNS ? 8 : SHORT_RUNS);
             for (int n = minimum; n <= shortest_end; ++n)
                 relax(p, i + n, base + length_bits(n - minimum), from, n, STEP_COPY);
             if (longest > SHORT_RUNS)
