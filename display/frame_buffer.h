@@ -40,9 +40,9 @@ static_assert(sizeof(FrameBuffer) == FRAME_BUFFER_SIZE);
 // saved and restored at one position agrees and a block from a file is not
 // sheared at the picture's edges.
 struct PixelBlock {
-    int16_t width;   // pixels
+    int16_t width;  // pixels
     int16_t height;  // rows
-    int16_t key;     // palette index draw_rect_keyed leaves transparent; -1: none
+    int16_t key;  // palette index draw_rect_keyed leaves transparent; -1: none
     int16_t zero;
 };
 static_assert(sizeof(PixelBlock) == 8);
@@ -61,7 +61,7 @@ constexpr int SAVED_AREA_STRIPS = 40;
 constexpr int SAVED_AREA_STRIP_ROWS = 10;
 struct SavedArea {
     int16_t column;  // left, in 8-pixel columns
-    int16_t row;     // top, in pixels
+    int16_t row;  // top, in pixels
     PixelBlock* strips[SAVED_AREA_STRIPS];  // top strip first; null after the last
 };
 

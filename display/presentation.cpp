@@ -56,9 +56,8 @@ void paint_full_screen(HostWindow window, const HostPicture* picture) {
 }  // namespace
 
 ClientLayout client_layout() {
-    return ClientLayout{view.client_width, view.client_height, view.full_screen,
-                        view.picture_top,  view.bottom_band,   view.menu_bar_height,
-                        view.menu_shown};
+    return ClientLayout{view.client_width, view.client_height,   view.full_screen, view.picture_top,
+                        view.bottom_band,  view.menu_bar_height, view.menu_shown};
 }
 
 int client_width() { return view.client_width; }

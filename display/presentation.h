@@ -11,8 +11,8 @@
 // The client sizes the window menu offers.
 constexpr int CLIENT_SIZES[3][2] = {{640, 400}, {960, 600}, {1280, 800}};
 
-constexpr int FULL_SCREEN_BAND = 40;      // black rows above and below the picture
-constexpr int FULL_SCREEN_WIDTH = 640;    // the logical screen
+constexpr int FULL_SCREEN_BAND = 40;  // black rows above and below the picture
+constexpr int FULL_SCREEN_WIDTH = 640;  // the logical screen
 constexpr int FULL_SCREEN_HEIGHT = 480;
 constexpr int DEFAULT_MENU_BAR_HEIGHT = 20;
 
@@ -21,7 +21,7 @@ constexpr int DEFAULT_MENU_BAR_HEIGHT = 20;
 struct ClientLayout {
     int client_width, client_height;
     bool full_screen;
-    int picture_top;        // client row of picture row 0
+    int picture_top;  // client row of picture row 0
     int bottom_band;
     int menu_bar_height;
     bool menu_shown;

@@ -109,8 +109,10 @@ void convert_picture(const HostPicture* picture, uint32_t* out, size_t pitch) {
     if (have_shuffle()) {
         ShuffleTables tables = shuffle_tables(words);
         for (int y = 0; y < HOST_PICTURE_HEIGHT; ++y) {
-            const uint8_t* from = picture->pixels + (HOST_PICTURE_HEIGHT - 1 - y) * HOST_PICTURE_WIDTH;
-            convert_row_shuffle(from, reinterpret_cast<uint32_t*>(row_out + y * pitch), words, tables);
+            const uint8_t* from =
+                picture->pixels + (HOST_PICTURE_HEIGHT - 1 - y) * HOST_PICTURE_WIDTH;
+            convert_row_shuffle(from, reinterpret_cast<uint32_t*>(row_out + y * pitch), words,
+                                tables);
         }
         return;
     }

@@ -182,8 +182,10 @@ bool host_set_menu(HostWindow window, const HostMenuItem* items, int count, int)
         const HostMenuItem& item = items[i];
         if (item.kind == HOST_MENU_SUBMENU) ++depth;
         if (item.kind == HOST_MENU_END && --depth < 0) return false;
-        if (depth == 0 && item.kind != HOST_MENU_END) return false;  // a top level item outside a menu
-        menu.push_back(HeadlessMenuItem{item.kind, item.id, false, true, item.text ? item.text : ""});
+        if (depth == 0 && item.kind != HOST_MENU_END)
+            return false;  // a top level item outside a menu
+        menu.push_back(
+            HeadlessMenuItem{item.kind, item.id, false, true, item.text ? item.text : ""});
     }
     if (depth != 0) return false;
     win().menu = std::move(menu);

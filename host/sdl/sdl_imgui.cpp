@@ -2,9 +2,9 @@
 // for the events, and a small renderer of our own on SDL_RenderGeometryRaw.
 // The font is IPAGothic (found through fontconfig, else at its usual path)
 // at 16 pixels, so the strip and the boxes show Japanese.
+#include <backends/imgui_impl_sdl.h>
 #include <fontconfig/fontconfig.h>
 #include <imgui.h>
-#include <backends/imgui_impl_sdl.h>
 
 #include <cfloat>
 #include <cstdio>
@@ -109,12 +109,12 @@ void render_list(const ImDrawList* list, ImVec2 origin) {
         if (clip.w <= 0 || clip.h <= 0) continue;
         SDL_RenderSetClipRect(gui.renderer, &clip);
         const ImDrawVert* first = vertices + cmd.VtxOffset;
-        SDL_RenderGeometryRaw(gui.renderer, static_cast<SDL_Texture*>(cmd.GetTexID()), &first->pos.x,
-                              sizeof(ImDrawVert), reinterpret_cast<const SDL_Color*>(&first->col),
-                              sizeof(ImDrawVert), &first->uv.x, sizeof(ImDrawVert),
-                              list->VtxBuffer.Size - static_cast<int>(cmd.VtxOffset),
-                              indices + cmd.IdxOffset, static_cast<int>(cmd.ElemCount),
-                              sizeof(ImDrawIdx));
+        SDL_RenderGeometryRaw(
+            gui.renderer, static_cast<SDL_Texture*>(cmd.GetTexID()), &first->pos.x,
+            sizeof(ImDrawVert), reinterpret_cast<const SDL_Color*>(&first->col), sizeof(ImDrawVert),
+            &first->uv.x, sizeof(ImDrawVert),
+            list->VtxBuffer.Size - static_cast<int>(cmd.VtxOffset), indices + cmd.IdxOffset,
+            static_cast<int>(cmd.ElemCount), sizeof(ImDrawIdx));
     }
 }
 
@@ -162,7 +162,6 @@ void sdl_imgui_render() {
     for (int i = 0; i < data->CmdListsCount; ++i) render_list(data->CmdLists[i], data->DisplayPos);
     SDL_RenderSetClipRect(gui.renderer, nullptr);
 }
-
 
 void sdl_imgui_shutdown() {
     if (!gui.started) return;

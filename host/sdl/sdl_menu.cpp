@@ -20,16 +20,16 @@ struct MenuItem {
     uint16_t id;
     bool checked = false;
     bool enabled = true;
-    char letter = 0;    // the & letter, upper case
+    char letter = 0;  // the & letter, upper case
     std::string label;  // UTF-8, without the &, unique for ImGui
 };
 
 struct Menu {
     std::vector<MenuItem> items;
     int right_aligned = -1;
-    int open_request = -1;     // a top-level menu to open in the next frame
-    int open_child = -1;       // an item whose submenu to open in the next frame
-    char letter = 0;           // an & letter typed while a menu is open
+    int open_request = -1;  // a top-level menu to open in the next frame
+    int open_child = -1;  // an item whose submenu to open in the next frame
+    char letter = 0;  // an & letter typed while a menu is open
     bool was_open = false;
     bool closed_notice = false;  // WM_MENUSELECT to send after the frame
     bool alt_alone = false;
@@ -96,7 +96,8 @@ size_t draw_items(size_t i) {
             ImGui::Separator();
             ++i;
         } else if (item.kind == HOST_MENU_COMMAND) {
-            if (ImGui::MenuItem(item.label.c_str(), nullptr, item.checked, item.enabled)) choose(item);
+            if (ImGui::MenuItem(item.label.c_str(), nullptr, item.checked, item.enabled))
+                choose(item);
             ++i;
         } else {
             if (menu.open_child == static_cast<int>(i)) {
@@ -114,7 +115,8 @@ size_t draw_items(size_t i) {
     }
     if (!child_open && menu.letter) {
         // The & letter goes to the innermost open menu.
-        for (size_t k = first; k < i; k = menu.items[k].kind == HOST_MENU_SUBMENU ? skip_submenu(k) : k + 1) {
+        for (size_t k = first; k < i;
+             k = menu.items[k].kind == HOST_MENU_SUBMENU ? skip_submenu(k) : k + 1) {
             MenuItem& item = menu.items[k];
             if (item.letter != menu.letter || !item.enabled) continue;
             if (item.kind == HOST_MENU_COMMAND) {
@@ -160,13 +162,20 @@ int nav_input_of(SDL_Keycode key) {
     switch (key) {
     case SDLK_RETURN:
     case SDLK_KP_ENTER:
-    case SDLK_SPACE: return ImGuiNavInput_Activate;
-    case SDLK_ESCAPE: return ImGuiNavInput_Cancel;
-    case SDLK_UP: return ImGuiNavInput_KeyUp_;
-    case SDLK_DOWN: return ImGuiNavInput_KeyDown_;
-    case SDLK_LEFT: return ImGuiNavInput_KeyLeft_;
-    case SDLK_RIGHT: return ImGuiNavInput_KeyRight_;
-    default: return -1;
+    case SDLK_SPACE:
+        return ImGuiNavInput_Activate;
+    case SDLK_ESCAPE:
+        return ImGuiNavInput_Cancel;
+    case SDLK_UP:
+        return ImGuiNavInput_KeyUp_;
+    case SDLK_DOWN:
+        return ImGuiNavInput_KeyDown_;
+    case SDLK_LEFT:
+        return ImGuiNavInput_KeyLeft_;
+    case SDLK_RIGHT:
+        return ImGuiNavInput_KeyRight_;
+    default:
+        return -1;
     }
 }
 
@@ -219,7 +228,8 @@ void sdl_menu_draw(bool visible) {
             ImGui::EndMenuBar();
         }
         ImGui::End();
-        open = ImGui::IsPopupOpen(nullptr, ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel);
+        open =
+            ImGui::IsPopupOpen(nullptr, ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel);
     }
     if (menu.was_open && !open) menu.closed_notice = true;
     if (menu.was_open != open) sdl_want_frames(1);

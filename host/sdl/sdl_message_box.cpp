@@ -58,11 +58,16 @@ void set_buttons(uint32_t style) {
 
 const char* answer_name(int answer) {
     switch (answer) {
-    case IDOK: return "OK";
-    case IDCANCEL: return "Cancel";
-    case IDYES: return "Yes";
-    case IDNO: return "No";
-    default: return "?";
+    case IDOK:
+        return "OK";
+    case IDCANCEL:
+        return "Cancel";
+    case IDYES:
+        return "Yes";
+    case IDNO:
+        return "No";
+    default:
+        return "?";
     }
 }
 
@@ -70,13 +75,18 @@ const char* answer_name(int answer) {
 // things as they are.
 int answer_without_window(uint32_t style) {
     switch (style & 0x0F) {
-    case MB_OKCANCEL: return IDCANCEL;
-    case MB_YESNO: return IDNO;
-    default: return IDOK;
+    case MB_OKCANCEL:
+        return IDCANCEL;
+    case MB_YESNO:
+        return IDNO;
+    default:
+        return IDOK;
     }
 }
 
-int cancel_answer() { return box.escape_answer ? box.escape_answer : box.buttons[box.count - 1].answer; }
+int cancel_answer() {
+    return box.escape_answer ? box.escape_answer : box.buttons[box.count - 1].answer;
+}
 
 // Runs the nested loop until the box is answered; gives a WM_QUIT met on
 // the way to post again afterwards, as the modal loop of a box does.
@@ -142,10 +152,12 @@ bool sdl_box_key_event(const SDL_Event& event) {
 void sdl_box_draw() {
     if (!box.active) return;
     ImGuiIO& io = ImGui::GetIO();
-    ImGui::GetBackgroundDrawList()->AddRectFilled(ImVec2(0, 0), io.DisplaySize, IM_COL32(0, 0, 0, 96));
+    ImGui::GetBackgroundDrawList()->AddRectFilled(ImVec2(0, 0), io.DisplaySize,
+                                                  IM_COL32(0, 0, 0, 96));
     ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x / 2, io.DisplaySize.y / 2), ImGuiCond_Always,
                             ImVec2(0.5f, 0.5f));
-    ImGui::SetNextWindowSizeConstraints(ImVec2(240, 0), ImVec2(io.DisplaySize.x - 16, io.DisplaySize.y - 16));
+    ImGui::SetNextWindowSizeConstraints(ImVec2(240, 0),
+                                        ImVec2(io.DisplaySize.x - 16, io.DisplaySize.y - 16));
     ImGuiWindowFlags flags = ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize |
                              ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize |
                              ImGuiWindowFlags_NoSavedSettings;

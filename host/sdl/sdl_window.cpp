@@ -20,14 +20,14 @@ struct SdlWindow {
     SDL_threadID main_thread = 0;
     bool shown_once = false;
     bool full_screen = false;
-    bool menu_shown = false;          // full screen only
+    bool menu_shown = false;  // full screen only
     int client_width = 640, client_height = 400;  // in a window
-    SDL_Rect picture_rect{0, 0, 640, 400};       // client coordinates
+    SDL_Rect picture_rect{0, 0, 640, 400};  // client coordinates
     bool has_picture = false;
     int frames_wanted = 0;
     bool drawing = false;
     int mouse_x = -1, mouse_y = -1;  // UI coordinates
-    uintptr_t buttons = 0;           // MK_ flags of the buttons held
+    uintptr_t buttons = 0;  // MK_ flags of the buttons held
 };
 
 SdlWindow& win() {
@@ -89,19 +89,27 @@ intptr_t point_lparam(int x, int y) {
 
 uintptr_t button_flag(uint8_t button) {
     switch (button) {
-    case SDL_BUTTON_LEFT: return MK_LBUTTON;
-    case SDL_BUTTON_RIGHT: return MK_RBUTTON;
-    case SDL_BUTTON_MIDDLE: return MK_MBUTTON;
-    default: return 0;
+    case SDL_BUTTON_LEFT:
+        return MK_LBUTTON;
+    case SDL_BUTTON_RIGHT:
+        return MK_RBUTTON;
+    case SDL_BUTTON_MIDDLE:
+        return MK_MBUTTON;
+    default:
+        return 0;
     }
 }
 
 uint32_t button_message(uint8_t button, bool down) {
     switch (button) {
-    case SDL_BUTTON_LEFT: return down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
-    case SDL_BUTTON_RIGHT: return down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
-    case SDL_BUTTON_MIDDLE: return down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
-    default: return WM_NULL;
+    case SDL_BUTTON_LEFT:
+        return down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
+    case SDL_BUTTON_RIGHT:
+        return down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
+    case SDL_BUTTON_MIDDLE:
+        return down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
+    default:
+        return WM_NULL;
     }
 }
 
@@ -257,9 +265,9 @@ HostWindow host_create_window(const char* caption, int client_width, int client_
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
-    w.window = SDL_CreateWindow(sdl_utf8(caption).c_str(), SDL_WINDOWPOS_CENTERED,
-                                SDL_WINDOWPOS_CENTERED, client_width, client_height,
-                                SDL_WINDOW_HIDDEN);
+    w.window =
+        SDL_CreateWindow(sdl_utf8(caption).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         client_width, client_height, SDL_WINDOW_HIDDEN);
     if (w.window) w.renderer = SDL_CreateRenderer(w.window, -1, 0);
     if (w.renderer) {
         // XRGB words, as the converter writes them and the screen takes them;
@@ -307,7 +315,8 @@ void host_display_info(HostDisplayInfo* out) {
     SDL_DisplayMode mode{};
     *out = HostDisplayInfo{640, 480, 32, false};
     if (SDL_GetDesktopDisplayMode(0, &mode) == 0) {
-        *out = HostDisplayInfo{mode.w, mode.h, static_cast<int>(SDL_BITSPERPIXEL(mode.format)), false};
+        *out =
+            HostDisplayInfo{mode.w, mode.h, static_cast<int>(SDL_BITSPERPIXEL(mode.format)), false};
         if (out->bits_per_pixel < 24) out->bits_per_pixel = 32;  // SDL converts to the screen
     }
 }

@@ -31,9 +31,10 @@ TEST_F(FrameBufferTest, BuffersAreBottomUpBitmaps) {
         int x, y;
         ptrdiff_t offset;  // -1: outside
     };
-    const Case cases[] = {{0, 0, 256424},    {639, 0, 257063}, {0, 399, 1064}, {5, 10, 256424 - 6400 + 5},
-                          {-1, 0, -1},       {640, 0, -1},     {0, -1, -1},    {0, 400, -1},
-                          {INT_MIN, 0, -1},  {0, INT_MAX, -1}};
+    const Case cases[] = {
+        {0, 0, 256424},   {639, 0, 257063}, {0, 399, 1064}, {5, 10, 256424 - 6400 + 5},
+        {-1, 0, -1},      {640, 0, -1},     {0, -1, -1},    {0, 400, -1},
+        {INT_MIN, 0, -1}, {0, INT_MAX, -1}};
     for (const Case& c : cases) {
         uint8_t* at = pixel_ptr(c.x, c.y);
         if (c.offset < 0) {
@@ -99,8 +100,12 @@ TEST_F(FrameBufferTest, FillClipsAndMarksTheClippedArea) {
     drain();
 
     // Nothing to do: nothing marked, nothing written.
-    const int nothing[][4] = {{640, 0, 8, 8}, {-8, 0, 8, 8}, {0, 0, 8, 0}, {0, 0, 0, 8},
-                              {INT_MAX, 0, INT_MAX, 1}, {0, INT_MAX - 1, 8, INT_MAX}};
+    const int nothing[][4] = {{640, 0, 8, 8},
+                              {-8, 0, 8, 8},
+                              {0, 0, 8, 0},
+                              {0, 0, 0, 8},
+                              {INT_MAX, 0, INT_MAX, 1},
+                              {0, INT_MAX - 1, 8, INT_MAX}};
     for (const auto& r : nothing) fill_rect(r[0], r[1], r[2], r[3], 5);
     fill_rect(0, 400, 8, INT_MAX, 5);
     fill_rect(0, INT_MIN, 8, 10, 5);
@@ -127,7 +132,8 @@ TEST_F(FrameBufferTest, CopyRectClipsAndHandlesOverlap) {
     // One row down within one buffer: bottom-up, an exact copy one row lower.
     copy_rect(0, 2, 10, 4, 20, 0, 2, 11);
     for (int y = 11; y < 31; ++y) {
-        for (int x = 16; x < 48; ++x) ASSERT_EQ(*pixel_ptr(x, y), pattern(x, y - 1)) << x << "," << y;
+        for (int x = 16; x < 48; ++x)
+            ASSERT_EQ(*pixel_ptr(x, y), pattern(x, y - 1)) << x << "," << y;
     }
     // One row up.
     fill_pattern(0);
@@ -149,9 +155,10 @@ TEST_F(FrameBufferTest, CopyRectClipsAndHandlesOverlap) {
     EXPECT_EQ(*pixel_ptr_in(0, 1, 1), pattern(0, 399));
 
     // Far outside: nothing happens.
-    const int wild[][8] = {{0, 78, 0, 10, 1, 1, -20, 0},        {0, 0, 0, INT_MAX, INT_MAX, 1, 0, 0},
-                           {0, INT_MIN, 0, 10, 1, 1, 0, 0},     {0, 0, INT_MIN, 10, 10, 1, 0, INT_MAX},
-                           {0, INT_MAX, 0, INT_MAX, 1, 1, 0, 0}, {0, 0, 0, 80, -1, 1, 0, 0}};
+    const int wild[][8] = {
+        {0, 78, 0, 10, 1, 1, -20, 0},         {0, 0, 0, INT_MAX, INT_MAX, 1, 0, 0},
+        {0, INT_MIN, 0, 10, 1, 1, 0, 0},      {0, 0, INT_MIN, 10, 10, 1, 0, INT_MAX},
+        {0, INT_MAX, 0, INT_MAX, 1, 1, 0, 0}, {0, 0, 0, 80, -1, 1, 0, 0}};
     for (const auto& c : wild) copy_rect(c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7]);
 }
 
@@ -160,8 +167,8 @@ TEST_F(FrameBufferTest, BlocksSavedAndRestoredAtOnePositionAgree) {
     struct Case {
         int column, y, width_columns, height;
     };
-    const Case cases[] = {{0, 0, 4, 4}, {-2, 5, 4, 3}, {78, 5, 4, 3}, {10, -2, 2, 4}, {10, 398, 2, 4},
-                          {-10, 0, 4, 2}, {90, 0, 4, 2}};
+    const Case cases[] = {{0, 0, 4, 4},    {-2, 5, 4, 3},  {78, 5, 4, 3}, {10, -2, 2, 4},
+                          {10, 398, 2, 4}, {-10, 0, 4, 2}, {90, 0, 4, 2}};
     for (const Case& c : cases) {
         std::vector<uint8_t> storage(pixel_block_size(c.width_columns * 8, c.height), 0xEE);
         auto* block = reinterpret_cast<PixelBlock*>(storage.data());

@@ -17,7 +17,9 @@ HeadlessFrame last_frame() {
 
 void set_menu(HostWindow window) {
     static const HostMenuItem items[] = {
-        {HOST_MENU_SUBMENU, 0, "&File"}, {HOST_MENU_COMMAND, 101, "E&xit"}, {HOST_MENU_END, 0, nullptr},
+        {HOST_MENU_SUBMENU, 0, "&File"},
+        {HOST_MENU_COMMAND, 101, "E&xit"},
+        {HOST_MENU_END, 0, nullptr},
     };
     ASSERT_TRUE(host_set_menu(window, items, 3, -1));
 }
@@ -108,8 +110,8 @@ TEST_F(PresentationTest, ScrollOffsetsWrap) {
     struct Case {
         int columns, rows, sx, sy;
     };
-    const Case cases[] = {{170, 0, 10, 0},  {-90, 0, 70, 0},   {0, 800, 0, 0},  {0, -401, 0, 399},
-                          {79, 0, 79, 0},   {80, 0, -80, 0},   {-80, 0, -80, 0}, {-81, 0, 79, 0},
+    const Case cases[] = {{170, 0, 10, 0},   {-90, 0, 70, 0},  {0, 800, 0, 0},   {0, -401, 0, 399},
+                          {79, 0, 79, 0},    {80, 0, -80, 0},  {-80, 0, -80, 0}, {-81, 0, 79, 0},
                           {0, 400, 0, -400}, {0, 399, 0, 399}, {5, -7, 5, -7}};
     for (const Case& c : cases) {
         set_scroll_offset(c.columns, c.rows);
@@ -130,10 +132,10 @@ TEST_F(PresentationTest, ScrollViewShowsTheOtherBufferAttached) {
         uint8_t colour;
     };
     const Case cases[] = {
-        {10, 0, 559, 0, 1},   {10, 0, 560, 0, 2},   // shown, then the other on its right
-        {-10, 0, 79, 0, 2},   {-10, 0, 80, 0, 1},   // the other on its left
-        {0, 30, 0, 369, 1},   {0, 30, 0, 370, 2},   // below
-        {0, -30, 0, 29, 2},   {0, -30, 0, 30, 1},   // above
+        {10, 0, 559, 0, 1},  {10, 0, 560, 0, 2},  // shown, then the other on its right
+        {-10, 0, 79, 0, 2},  {-10, 0, 80, 0, 1},  // the other on its left
+        {0, 30, 0, 369, 1},  {0, 30, 0, 370, 2},  // below
+        {0, -30, 0, 29, 2},  {0, -30, 0, 30, 1},  // above
         {10, 30, 0, 399, 1},  // a column offset wins over the rows
     };
     for (const Case& c : cases) {
@@ -175,7 +177,7 @@ TEST_F(PresentationTest, DialogsAreCentredAndKeptOnTheScreen) {
         {{0, 0, 200, 100}, {-300, -300, 0, 0}, 0, 0},
         {{0, 0, 200, 100}, {1800, 1000, 2000, 1200}, 1720, 980},
         {{0, 0, 2000, 100}, {100, 0, 1900, 100}, -80, 0},  // wider than the screen, centred x >= 0
-        {{0, 0, 2000, 100}, {0, 0, 1000, 100}, 0, 0},       // centred x < 0
+        {{0, 0, 2000, 100}, {0, 0, 1000, 100}, 0, 0},  // centred x < 0
     };
     for (const Case& c : cases) {
         int x = 0, y = 0;
