@@ -229,6 +229,13 @@ TEST(RoundTrip, TheKitCompilesCompressedAndDecompiles) {
     EXPECT_EQ(std::string(decoded.begin(), decoded.end()), plain);
     EXPECT_EQ(plain, std::string(reinterpret_cast<const char*>(compile_ok(compiled_sources[3]).data()),
                                  compile_ok(compiled_sources[3]).size()));
+    // The game loads the compressed file as it is.
+    dir.write("medium/START.src", "*MAIN\n@A = 6 * 7\nstop\n");
+    ASSERT_EQ(run_kit({"hgo", "compile", dir.path("medium/START.src"), dir.path("medium/START.HGO"), "--compress"})
+                  .exit_code,
+              0);
+    KitRun run = run_kit({"hgo", "run", "@b:start", "--data", dir.path("medium"), "--dump-globals"});
+    EXPECT_EQ(run.out, "@A=42\n") << run.err;
     KitRun bad = run_kit({"hgo", "decompile", dir.path("a.src"), dir.path("c.src")});
     EXPECT_EQ(bad.exit_code, 1);
     EXPECT_NE(bad.err.find("not a scenario file"), std::string::npos) << bad.err;
