@@ -127,12 +127,14 @@ int itw_extract(const char* path, const char* dir) {
     PngColour palette[256];
     extract_palette(palette);
     std::string manifest = "# id file transparency key\n";
+    int result = 0;
     for (const BankPart& p : parts) {
         char name[16];
         std::snprintf(name, sizeof name, "%03d.png", p.id);
         std::string file = std::string(dir) + "/" + name, error;
         if (p.width == 0 || p.height == 0) {
-            kit_fail("%s: part %d is empty and cannot be written as PNG", path, p.id);
+            // The other parts are still written; the run reports the failure.
+            result = kit_fail("%s: part %d is empty and cannot be written as PNG", path, p.id);
             continue;
         }
         if (!png_write_indexed(file.c_str(), p.width, p.height, p.pixels.data(), size_t(p.width),
@@ -144,7 +146,7 @@ int itw_extract(const char* path, const char* dir) {
     std::string manifest_path = std::string(dir) + "/manifest.txt";
     if (!kit_write_file(manifest_path.c_str(), manifest.data(), manifest.size()))
         return kit_fail("cannot write %s", manifest_path.c_str());
-    return 0;
+    return result;
 }
 
 }  // namespace
