@@ -153,15 +153,24 @@ bool parse_encode_options(int argc, char** argv, EncodeOptions* o) {
 
 int level_of(uint8_t component) { return (component + 8) / 17; }
 
+// Whether the palette PNG uses only its first 16 entries (editors often
+// write a longer palette than the picture uses).
+bool uses_16_colours(const PngImage& image) {
+    if (!image.indexed) return false;
+    for (uint8_t p : image.pixels)
+        if (p >= 16) return false;
+    return true;
+}
+
 // A palette PNG of at most 16 colours keeps its indices; anything else is
 // reduced to 16 colours.
 void picture_from_png(const PngImage& image, EdoDither dither, std::vector<uint8_t>* pixels,
                       uint8_t levels[48]) {
     size_t n = size_t(image.width) * image.height;
     pixels->assign(n, 0);
-    if (image.indexed && image.palette_count <= 16) {
+    if (uses_16_colours(image)) {
         std::memset(levels, 0, 48);
-        for (int c = 0; c < image.palette_count; ++c) {
+        for (int c = 0; c < image.palette_count && c < 16; ++c) {
             levels[3 * c] = uint8_t(level_of(image.palette[c].blue));
             levels[3 * c + 1] = uint8_t(level_of(image.palette[c].red));
             levels[3 * c + 2] = uint8_t(level_of(image.palette[c].green));

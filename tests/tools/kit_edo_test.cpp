@@ -65,6 +65,22 @@ TEST(KitEdo, EncodeDecodeAndInfo) {
     }
 }
 
+TEST(KitEdo, ALongPaletteWhosePixelsUseSixteenEntriesKeepsItsIndices) {
+    TempDir dir;
+    PngColour palette[256] = {};
+    for (int i = 0; i < 256; ++i) palette[i] = {uint8_t(i), uint8_t(255 - i), 0};
+    std::vector<uint8_t> pixels(32 * 4);
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = uint8_t(i % 16);
+    ASSERT_TRUE(png_write_indexed(dir.path("long.png").c_str(), 32, 4, pixels.data(), 32, palette,
+                                  256, 8, nullptr));
+    ASSERT_EQ(run_kit({"edo", "encode", dir.path("long.png"), dir.path("l.edo")}).exit_code, 0);
+    ASSERT_EQ(run_kit({"edo", "decode", dir.path("l.edo"), dir.path("l.png")}).exit_code, 0);
+    PngImage image;
+    ASSERT_TRUE(png_read_file(dir.path("l.png").c_str(), &image, nullptr));
+    EXPECT_EQ(image.pixels, pixels);
+    EXPECT_EQ(image.palette[15].red, 17) << "15 rounded to the nearest 4-bit level";
+}
+
 TEST(KitEdo, TrueColourIsReducedWithEachDither) {
     TempDir dir;
     std::vector<uint8_t> rgb = make_sample_scene(48, 20);
