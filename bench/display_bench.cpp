@@ -97,6 +97,11 @@ HostWindow bench_window() {
     static HostWindow window = HOST_NO_WINDOW;
     if (window == HOST_NO_WINDOW && have_display()) {
         window = host_create_window("display bench", 640, 400);
+        // A strip as the game has one, so its ImGui frame is part of the cost.
+        static const HostMenuItem menu[] = {{HOST_MENU_SUBMENU, 0, "&File"},
+                                            {HOST_MENU_COMMAND, 1, "E&xit"},
+                                            {HOST_MENU_END, 0, nullptr}};
+        host_set_menu(window, menu, 3, -1);
         host_show_window(window, true);
     }
     return window;
@@ -109,7 +114,7 @@ void BM_PresentFrame(benchmark::State& state) {
         return;
     }
     int width = CLIENT_SIZES[state.range(0)][0], height = CLIENT_SIZES[state.range(0)][1];
-    host_set_client_size(window, width, height);
+    host_set_client_size(window, width, height);  // the strip's 20 rows come on top
     HostPicture p = picture().host();
     for (auto _ : state) {
         host_begin_paint(window);

@@ -19,6 +19,9 @@ struct SdlImgui {
     bool started = false;
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* font_texture = nullptr;
+    uint64_t last_frame = 0;
+    bool held[3] = {};     // buttons held, from the events
+    bool pressed[3] = {};  // pressed since the last frame, however short the press
 };
 
 SdlImgui gui;
@@ -127,7 +130,7 @@ bool sdl_imgui_start(SDL_Window* window, SDL_Renderer* renderer) {
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;
     io.LogFilename = nullptr;
-    io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
+    io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard | ImGuiConfigFlags_NoMouseCursorChange;
     gui.renderer = renderer;
     set_style();
     load_font(io);
@@ -139,13 +142,52 @@ bool sdl_imgui_start(SDL_Window* window, SDL_Renderer* renderer) {
     return true;
 }
 
-void sdl_imgui_event(const SDL_Event& event) {
-    if (gui.started) ImGui_ImplSDL2_ProcessEvent(&event);
+namespace {
+
+int imgui_button(uint8_t button) {
+    switch (button) {
+    case SDL_BUTTON_LEFT:
+        return 0;
+    case SDL_BUTTON_RIGHT:
+        return 1;
+    case SDL_BUTTON_MIDDLE:
+        return 2;
+    default:
+        return -1;
+    }
 }
 
+}  // namespace
+
+void sdl_imgui_event(const SDL_Event& event) {
+    if (!gui.started) return;
+    ImGui_ImplSDL2_ProcessEvent(&event);  // keys, wheel
+    if (event.type != SDL_MOUSEBUTTONDOWN && event.type != SDL_MOUSEBUTTONUP) return;
+    int button = imgui_button(event.button.button);
+    if (button < 0) return;
+    gui.held[button] = event.type == SDL_MOUSEBUTTONDOWN;
+    if (gui.held[button]) gui.pressed[button] = true;
+}
+
+// The input backend's own frame start asks the X server for the pointer and
+// sets the cursor on every frame; the events already say all of it.
 void sdl_imgui_new_frame(int width, int height, int mouse_x, int mouse_y, int nav_input) {
-    ImGui_ImplSDL2_NewFrame();
     ImGuiIO& io = ImGui::GetIO();
+    uint64_t now = SDL_GetPerformanceCounter();
+    double seconds = gui.last_frame ? static_cast<double>(now - gui.last_frame) /
+                                          static_cast<double>(SDL_GetPerformanceFrequency())
+                                    : 1.0 / 60;
+    io.DeltaTime = seconds > 0 ? static_cast<float>(seconds) : 1.0f / 60;
+    gui.last_frame = now;
+    for (int i = 0; i < 3; ++i) {
+        io.MouseDown[i] = gui.held[i] || gui.pressed[i];
+        gui.pressed[i] = false;
+    }
+    SDL_Keymod mod = SDL_GetModState();
+    io.KeyShift = (mod & KMOD_SHIFT) != 0;
+    io.KeyCtrl = (mod & KMOD_CTRL) != 0;
+    io.KeyAlt = (mod & KMOD_ALT) != 0;
+    std::memset(io.NavInputs, 0, sizeof io.NavInputs);
     if (nav_input >= 0 && nav_input < ImGuiNavInput_COUNT) io.NavInputs[nav_input] = 1.0f;
     // The input backend measures the window; in full screen the UI is the
     // logical screen, and the pointer is the one SDL gave in its events.

@@ -229,12 +229,16 @@ void sdl_draw_frame() {
         to.y += client_top();
         SDL_RenderCopy(w.renderer, w.picture, nullptr, &to);
     }
-    int width = 0, height = 0;
-    sdl_ui_size(&width, &height);
-    sdl_imgui_new_frame(width, height, w.mouse_x, w.mouse_y, sdl_menu_take_nav_input());
-    sdl_menu_draw(sdl_menu_present() && (!w.full_screen || w.menu_shown));
-    sdl_box_draw();
-    sdl_imgui_render();
+    // ImGui only when it has something to draw (a program without a menu,
+    // such as the picture viewer, skips its frame and its pointer query).
+    if (sdl_menu_present() || sdl_box_active()) {
+        int width = 0, height = 0;
+        sdl_ui_size(&width, &height);
+        sdl_imgui_new_frame(width, height, w.mouse_x, w.mouse_y, sdl_menu_take_nav_input());
+        sdl_menu_draw(sdl_menu_present() && (!w.full_screen || w.menu_shown));
+        sdl_box_draw();
+        sdl_imgui_render();
+    }
     SDL_RenderPresent(w.renderer);
     w.drawing = false;
     sdl_menu_after_frame();
