@@ -54,15 +54,38 @@ TEST(MidiWav, RendersTheTunesLengthWithSound) {
     std::remove(out.c_str());
 }
 
-TEST(MidiWav, DataThatIsNotMidiLeavesNoFile) {
+TEST(MidiWav, WhatCannotBeRenderedLeavesNoFile) {
     ViewDirs dirs;
-    std::string out = temp_path("midi_wav_bad.wav");
-    const char text[] = "not a tune";
-    uint64_t frames = 0;
-    const char* error = "";
-    EXPECT_FALSE(render_midi_wav(text, sizeof text, out.c_str(), &frames, &error));
-    EXPECT_STRNE(error, "");
-    EXPECT_FALSE(std::fopen(out.c_str(), "rb"));
+    const std::string text = "not a tune";
+    // Sixteen seconds a tick and a quarter of a billion ticks: eighteen bytes
+    // that would play for centuries, far beyond what a WAV file holds. That
+    // is judged before anything is written: the output's directory does not
+    // exist, and that is not what is reported.
+    TrackBuilder endless;
+    endless.tempo(0, 0xFFFFFF).note_on(0, 0, 60, 100).end(0x0FFFFFFF);
+    struct Case {
+        const char* name;
+        Bytes data;
+        std::string out;
+        const char* error;  // null: any reason
+    };
+    const Case cases[] = {
+        {"not MIDI", Bytes(text.begin(), text.end()), temp_path("midi_wav_bad.wav"), nullptr},
+        {"too long for a WAV file", midi_file(0, 1, {endless}), temp_path("no such dir/x.wav"),
+         "the tune is too long for a WAV file"},
+    };
+    for (const Case& c : cases) {
+        uint64_t frames = 0;
+        const char* error = "";
+        EXPECT_FALSE(render_midi_wav(c.data.data(), c.data.size(), c.out.c_str(), &frames, &error))
+            << c.name;
+        if (c.error) {
+            EXPECT_STREQ(error, c.error) << c.name;
+        } else {
+            EXPECT_STRNE(error, "") << c.name;
+        }
+        EXPECT_FALSE(std::fopen(c.out.c_str(), "rb")) << c.name;
+    }
 }
 
 TEST(MidiWav, TheSoundfontTheSettingsNameIsUsed) {

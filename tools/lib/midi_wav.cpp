@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "host/common/midi_file.h"
 #include "host/host.h"
 
 namespace {
@@ -56,10 +57,24 @@ bool write_frames(const int16_t* frames, size_t count, void* user) {
     return !out->failed;
 }
 
+// A tune whose length (a few bytes can make it centuries) would overflow the
+// WAV file is refused before anything is rendered or written.
+bool fits_in_wav(const void* midi, size_t size) {
+    MidiFile file;
+    if (!midi_file_read(static_cast<const uint8_t*>(midi), size, &file, nullptr)) return true;
+    unsigned __int128 frames =
+        static_cast<unsigned __int128>(file.length_us) * HOST_MIDI_RENDER_RATE / 1000000;
+    return frames * 4 <= MAX_DATA_BYTES;
+}
+
 }  // namespace
 
 bool render_midi_wav(const void* midi, size_t size, const char* host_out, uint64_t* frames,
                      const char** error) {
+    if (!fits_in_wav(midi, size)) {
+        *error = "the tune is too long for a WAV file";
+        return false;
+    }
     WavOut out{std::fopen(host_out, "wb")};
     if (!out.file) {
         *error = "cannot create the WAV file";
