@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -220,6 +221,66 @@ TEST_F(Music, FailedCommandsAreRetriedAfterAPause) {
     play_music("@a:music02");
     EXPECT_EQ(music_device(), 0u);
     EXPECT_EQ(music_availability(), MUSIC_WORKS);
+}
+
+TEST_F(Music, TheNotificationHandlerActsOnTheOpenDevicesIdWhateverTheKind) {
+    struct Case {
+        const char* name;
+        const char* tune;
+        uint32_t message;
+        uintptr_t kind;
+        intptr_t lparam;  // with the open device 1
+        int handled;
+        Lines lines;
+    };
+    const Lines restart{"midi stop 1", "midi seek 1", "midi play 1"};
+    const Case cases[] = {
+        {"end", "@a:music01", MM_MCINOTIFY, HOST_MIDI_NOTIFY_SUCCESSFUL, 1, 1, restart},
+        {"aborted", "@a:music01", MM_MCINOTIFY, HOST_MIDI_NOTIFY_ABORTED, 1, 1, restart},
+        {"superseded", "@a:music01", MM_MCINOTIFY, HOST_MIDI_NOTIFY_SUPERSEDED, 1, 1, restart},
+        {"high word set", "@a:music01", MM_MCINOTIFY, HOST_MIDI_NOTIFY_SUCCESSFUL, 0x70000001, 1,
+         restart},
+        {"another device", "@a:music01", MM_MCINOTIFY, HOST_MIDI_NOTIFY_SUCCESSFUL, 2, 0, {}},
+        {"another message", "@a:music01", WM_TIMER, HOST_MIDI_NOTIFY_SUCCESSFUL, 1, 0, {}},
+        {"tune played once", "@a:music00", MM_MCINOTIFY, HOST_MIDI_NOTIFY_SUCCESSFUL, 1, 1,
+         {"midi stop 1", "midi close 1"}},
+        {"nothing open", nullptr, MM_MCINOTIFY, HOST_MIDI_NOTIFY_SUCCESSFUL, 0, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        if (c.tune) play_music(c.tune);
+        forget_commands();
+        EXPECT_EQ(music_notify_handler(MAIN, c.message, c.kind, c.lparam), c.handled) << c.name;
+        EXPECT_EQ(commands(), c.lines) << c.name;
+        EXPECT_EQ(music_busy(), 0) << c.name;
+    }
+}
+
+TEST_F(Music, StopAndCloseThatKeepFailingNeverLockMusicOut) {
+    struct Case {
+        HeadlessMidiCommand command;
+        const char* failure;  // each attempt's line
+    };
+    const Case cases[] = {
+        {HeadlessMidiCommand::stop, "midi stop 1 -> error 300"},
+        {HeadlessMidiCommand::close, "midi close 1 -> error 300"},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        play_music("@a:music01");
+        headless_midi_fail(c.command, 300, -1);
+        forget_commands();
+        uint64_t start = headless_now_ms();
+        play_music("@a:music02");
+        Lines lines = commands();
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), c.failure), 4) << c.failure;
+        EXPECT_EQ(headless_now_ms() - start, 4u * 50 * 20) << c.failure;
+        // The device id is given up whatever the close said; the new tune
+        // plays on a device of its own.
+        EXPECT_EQ(music_device(), 2u) << c.failure;
+        EXPECT_EQ(music_loop_flag(), 1) << c.failure;
+        EXPECT_EQ(lines.back(), "midi play 2") << c.failure;
+    }
 }
 
 TEST_F(Music, TuneNamesUpToTwentySevenCharacters) {
