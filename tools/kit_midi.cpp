@@ -33,7 +33,8 @@ int kit_midi(int argc, char** argv) {
     const char* wav = nullptr;
     bool loop = false;
     for (int i = 3; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--wav") == 0 && i + 1 < argc) {
+        if (std::strcmp(argv[i], "--wav") == 0) {
+            if (i + 1 >= argc) return kit_fail("midi play: --wav needs the WAV file to write");
             wav = argv[++i];
         } else if (std::strcmp(argv[i], "--loop") == 0) {
             loop = true;
