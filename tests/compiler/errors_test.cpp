@@ -58,6 +58,9 @@ const ErrorCase error_cases[] = {
      "test.src:4:13: the game keeps at most 15 bytes of a menu's name; this one has 16\n"},
     {"jump \"@b:twelve_chars\"\njump \"@b:twelve_chars.txt\"\njump \"@b:thirteen_char\"\n",
      "test.src:3:6: the game keeps a scenario name of at most 19 characters with its extension .hgo\n"},
+    {"*MAIN &T\n*B &T\n*C &NONE\n*D &Z\n&Z\nstop\n&T\ntext \"MAIN\"\n",
+     "test.src:2:4: the text at &T is not the label's name\ntest.src:3:4: undefined anchor &NONE\n"
+     "test.src:4:4: a name cannot stand at code offset 0, which means no text\n"},
     {"&A\nshow \"x\", &A, \"y\"\n", "test.src:2:15: a number is expected\n"},
     {"music \"a\\q\"\n", "test.src:1:9: unknown escape \\q (a backslash is written \\\\)\n"},
     {"> \\#00\n", "test.src:1:3: \\#00 cannot stand in a text: the zero byte would end it\n"},

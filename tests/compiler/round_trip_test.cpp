@@ -197,16 +197,31 @@ TEST(RoundTrip, TheScenarioFilesKeptWithTheTestsComeBack) {
     EXPECT_GT(files, 8);
 }
 
-TEST(RoundTrip, ConditionalsAreRecoveredOverAnExplicitTable) {
+TEST(RoundTrip, LabelsWithTheirNamesApartComeBackStructured) {
     ScenarioBuilder b;
     b.label_entry("MAIN").expr("_A 1 =").if_("else").expr("1").set("@B").end_block();
     b.mark("else").unless("done").expr("2").set("@B").end_block().mark("done").end_game();
     std::vector<uint8_t> file = b.build();
     std::string text;
     EXPECT_EQ(round_trip(file, &text), file);
-    EXPECT_NE(text.find("&x0000\nif _A == 1\n    @B = 1\nelse\n    @B = 2\nend\nstop\n&x002a\ntext \"MAIN\"\n"),
-              std::string::npos)
-        << text;
+    EXPECT_EQ(text, "*MAIN &x002a\nif _A == 1\n    @B = 1\nelse\n    @B = 2\nend\nstop\n&x002a\ntext \"MAIN\"\n");
+    // Nested switches with their scope entries, names after the code.
+    file = hand_built()[1];
+    EXPECT_EQ(round_trip(file, &text), file);
+    EXPECT_NE(text.find("*MAIN &x"), std::string::npos) << text;
+    EXPECT_NE(text.find("switch 2\n    case 2\n        switch 1\n"), std::string::npos) << text;
+}
+
+TEST(RoundTrip, ConditionalsAreRecoveredOverAnExplicitTable) {
+    ScenarioBuilder b;
+    b.label_entry("MAIN").expr("_A 1 =").if_("else").expr("1").set("@B").end_block();
+    b.mark("else").unless("done").expr("2").set("@B").end_block().mark("done").end_game();
+    b.raw_entry('[', 0x30, 0x30, 0, 0, 0);  // past the end: no structured form
+    std::vector<uint8_t> file = b.build();
+    std::string text;
+    EXPECT_EQ(round_trip(file, &text), file);
+    EXPECT_NE(text.find("table explicit\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("if _A == 1\n    @B = 1\nelse\n    @B = 2\nend\nstop\n"), std::string::npos) << text;
 }
 
 TEST(RoundTrip, CompressedFilesDecompileToThePlainFile) {

@@ -37,6 +37,14 @@ struct ExplicitEntry {
     WordValue field[6];
 };
 
+// A label whose name is kept elsewhere in the code (*NAME &ANCHOR): its
+// entry's text is resolved at the end and must read NAME.
+struct NameAt {
+    size_t entry;
+    std::string name;
+    WordValue anchor;
+};
+
 struct Fixup {
     size_t at;  // where the word goes in the code
     WordValue word;
@@ -81,6 +89,7 @@ struct Compiler {
     std::map<std::string, Loc> defined_names;
     std::map<std::string, size_t> anchors;
     std::vector<Fixup> fixups;
+    std::vector<NameAt> names_at;
     std::vector<std::pair<size_t, Loc>> statement_ends;
     bool top_last_terminator = false;
 
@@ -545,10 +554,18 @@ bool compile_label(Compiler& c, const HgoLine& line, size_t start) {
     if (top(c) && top(c)->kind == CTX_MENU) return fail(c, column, "only 'item' lines stand directly in a menu");
     std::string name;
     int name_column = 0;
-    if (!read_name(c, &name, &name_column) || !expect_end(c)) return false;
-    if (!define_name(c, name, name_column)) return false;
+    if (!read_name(c, &name, &name_column)) return false;
+    // *NAME &ANCHOR: the name is the text at the anchor (written with a
+    // text line), and the label takes no bytes here.
+    WordValue anchor{"", 0, {c.line, 0}};
+    if (peek(c).type == TOKEN_ANCHOR && !read_word_value(c, &anchor)) return false;
+    if (!expect_end(c) || !define_name(c, name, name_column)) return false;
     size_t p = here(c), text = 0;
-    if (!emit_marker(c, KIND_LABEL, name, name_column, &text)) return false;
+    if (!anchor.anchor.empty()) {
+        c.names_at.push_back({c.entries.size(), name, anchor});
+    } else if (!emit_marker(c, KIND_LABEL, name, name_column, &text)) {
+        return false;
+    }
     add_entry(c, KIND_LABEL, p, p, 0, text, 0, column);
     set_last_terminator(c, false);
     return true;
@@ -973,6 +990,19 @@ bool resolve(Compiler& c, const WordValue& w, uint16_t* out) {
     return true;
 }
 
+void resolve_names_at(Compiler& c) {
+    for (const NameAt& n : c.names_at) {
+        uint16_t text = 0;
+        if (!resolve(c, n.anchor, &text)) continue;
+        c.entries[n.entry].text = text;
+        if (text == 0) {
+            error_at(c, n.anchor.loc, "a name cannot stand at code offset 0, which means no text");
+        } else if (text >= c.code.size() || entry_text(c, c.entries[n.entry]) != n.name) {
+            error_at(c, n.anchor.loc, "the text at &" + n.anchor.anchor + " is not the label's name");
+        }
+    }
+}
+
 void resolve_explicit_table(Compiler& c) {
     if (c.explicit_entries.empty() && !c.explicit_table) return;
     if (!c.derived_locs.empty()) {
@@ -1022,6 +1052,7 @@ bool hgo_compile(const char* file_name, const char* source, size_t size, std::ve
     }
     for (const HgoLine& line : hgo_split_lines(source, size)) compile_line(c, line);
     check_open_blocks(c);
+    resolve_names_at(c);
     if (c.explicit_entries.empty() && !c.explicit_table) check_names(c);
     resolve_explicit_table(c);
     for (const Fixup& f : c.fixups) {

@@ -305,19 +305,23 @@ struct Structured {
     // Conditionals (pc, end of range, next entry) already found not to fit:
     // a failed trial is not run again, so nested failures cost linear time.
     std::set<std::tuple<size_t, size_t, size_t>>* failed;
-    // Set when the label table is written out entry by entry: entries are
-    // not recovered, anchors and texts stand where the sweep found them.
+    // Anchors and texts that stand where no instruction is written: label
+    // names kept apart from the code, or with an explicit table everything
+    // the sweep found.
     const LowLevel* low = nullptr;
+    // The label table is written out entry by entry: entries are not
+    // recovered.
+    bool explicit_table = false;
 
     bool anchor_at(size_t pc) const { return low && low->anchors.count(pc); }
 
     void line(int indent, const std::string& text) { lines.push_back(std::string(4 * indent, ' ') + text); }
     const Entry* entry_at(size_t pc) const {
-        if (low) return nullptr;
+        if (explicit_table) return nullptr;
         return next < s.entries.size() && s.entries[next].position == pc ? &s.entries[next] : nullptr;
     }
     bool entry_before(size_t pc) const {
-        return !low && next < s.entries.size() && s.entries[next].position < pc;
+        return !explicit_table && next < s.entries.size() && s.entries[next].position < pc;
     }
     // Nothing may stand between two instructions that one line writes.
     bool seam_free(size_t pc) const { return !entry_at(pc) && !anchor_at(pc); }
@@ -413,15 +417,22 @@ bool block(Structured& d, size_t* pc, const Entry& e, int indent) {
 // Entries at pc that open a construct: labels, cases, menus, blocks.
 bool entries_at(Structured& d, size_t* pc, size_t to, Context context, int indent, bool* handled) {
     *handled = false;
-    const Entry* e = d.low ? nullptr : d.entry_at(*pc);
+    const Entry* e = d.entry_at(*pc);
     if (!e) return true;
     *handled = true;
     if (e->kind == KIND_LABEL) {
         size_t length = 0;
-        if (!plain_entry(*e, *pc, KIND_LABEL, true) || !marker(d, *pc, *e, KIND_LABEL, &length)) return false;
-        d.line(indent, "*" + marker_name(d, *pc, length));
+        if (!plain_entry(*e, *pc, KIND_LABEL, true)) return false;
+        if (marker(d, *pc, *e, KIND_LABEL, &length)) {
+            d.line(indent, "*" + marker_name(d, *pc, length));
+            *pc += length;
+        } else {
+            // The name is kept elsewhere; it comes back as a text line there.
+            size_t n = e->text ? string_length(d.s, e->text) : 0;
+            if (n == 0 || !d.low || !d.low->texts.count(e->text)) return false;
+            d.line(indent, "*" + hgo_name_source(d.s.code + e->text, n - 1) + " " + anchor_name(e->text));
+        }
         d.next++;
-        *pc += length;
         return true;
     }
     if (e->kind == KIND_CASE) {
@@ -616,7 +627,7 @@ bool statement(Structured& d, size_t* pc, size_t to, Context context, int indent
         *pc = next;
         return true;
     }
-    bool ok = d.low ? insn_source(s, *pc, insn, offset_writer, d.low, &source)
+    bool ok = d.explicit_table ? insn_source(s, *pc, insn, offset_writer, d.low, &source)
                     : insn_source(s, *pc, insn, plain_word, nullptr, &source);
     if (!ok) source = hex_bytes(s.code + *pc, insn.length);
     d.line(indent, source);
@@ -667,8 +678,17 @@ bool hgo_decompile_structured(const uint8_t* file, size_t size, std::string* sou
     }
     s.code = file + 2 + 12 * n;
     s.size = size - 2 - 12 * n;
+    // Label names that do not stand in a marker at their label.
+    LowLevel names{s, {}, {}, {}, {}};
+    for (const Entry& e : s.entries) {
+        bool in_marker = e.text >= 2 && e.text == e.position + 2u;
+        if (e.kind == KIND_LABEL && e.text && !in_marker && e.text < s.size) {
+            names.texts.insert(e.text);
+            names.anchors.insert(e.text);
+        }
+    }
     std::set<std::tuple<size_t, size_t, size_t>> failed;
-    Structured d{s, 0, {}, &failed};
+    Structured d{s, 0, {}, &failed, &names, false};
     size_t pc = 0;
     bool terminated = false;
     if (!sequence(d, &pc, s.size, IN_CODE, 0, &terminated) || d.next != s.entries.size()) return false;
@@ -743,7 +763,7 @@ bool hgo_decompile_low_level(const uint8_t* file, size_t size, std::string* sour
         // Every anchor added can only undo a merge, so a few walks settle.
         for (int walk = 0; walk < 8; ++walk) {
             std::set<std::tuple<size_t, size_t, size_t>> failed;
-            Structured d{s, 0, {}, &failed, &l};
+            Structured d{s, 0, {}, &failed, &l, true};
             size_t at = 0;
             bool terminated = false;
             l.wanted.clear();
