@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "host/common/safe_write.h"
 #include "tools/kit.h"
 
 int kit_fail(const char* format, ...) {
@@ -20,16 +21,22 @@ bool kit_read_file(const char* host_path, unsigned char** data, size_t* size) {
     if (!f) return false;
     size_t capacity = 1 << 16, used = 0;
     auto* buffer = static_cast<unsigned char*>(std::malloc(capacity));
-    for (;;) {
+    bool ok = buffer != nullptr;
+    while (ok) {
         if (used == capacity) {
+            auto* larger = static_cast<unsigned char*>(std::realloc(buffer, capacity * 2));
+            if (!larger) {
+                ok = false;  // too large to hold: a failure, not a crash
+                break;
+            }
+            buffer = larger;
             capacity *= 2;
-            buffer = static_cast<unsigned char*>(std::realloc(buffer, capacity));
         }
         size_t n = std::fread(buffer + used, 1, capacity - used, f);
         used += n;
         if (n == 0) break;
     }
-    bool ok = !std::ferror(f);
+    ok = ok && !std::ferror(f);
     std::fclose(f);
     if (!ok) {
         std::free(buffer);
@@ -40,10 +47,9 @@ bool kit_read_file(const char* host_path, unsigned char** data, size_t* size) {
     return true;
 }
 
+// Outputs are written like the game's own files: a failed write leaves
+// whatever stood at the path before.
 bool kit_write_file(const char* host_path, const void* data, size_t size) {
-    FILE* f = std::fopen(host_path, "wb");
-    if (!f) return false;
-    bool ok = std::fwrite(data, 1, size, f) == size;
-    return std::fclose(f) == 0 && ok;
+    return write_file_safely(host_path, data, size);
 }
 
