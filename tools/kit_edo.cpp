@@ -122,7 +122,7 @@ struct EncodeOptions {
 };
 
 bool parse_encode_options(int argc, char** argv, EncodeOptions* o) {
-    for (int i = 0; i < argc; ++i) {
+    for (int i = 0; i < argc; i += 2) {  // every option takes one value
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
         if (!std::strcmp(argv[i], "--variant") && value) {
             if (!std::strcmp(value, "A") || !std::strcmp(value, "a"))
@@ -146,7 +146,6 @@ bool parse_encode_options(int argc, char** argv, EncodeOptions* o) {
         } else {
             return kit_fail("edo encode: unknown option '%s'", argv[i]), false;
         }
-        ++i;
     }
     return true;
 }
