@@ -9,6 +9,7 @@
 #include "host/common/host_options.h"
 #include "host/common/window_paint.h"
 #include "host/host.h"
+#include "host/sdl/sdl_keys.h"
 #include "host/sdl/sdl_music.h"
 #include "host/sdl/sdl_window.h"
 #include "host/sdl/sdl_timer.h"
@@ -70,7 +71,10 @@ bool host_peek_message(HostMessage* out, bool remove) {
         return window_paint_take(out, remove) || sdl_window_timer_message(out, remove);
     }
     *out = state().queue.front();
-    if (remove) state().queue.pop_front();
+    if (remove) {
+        state().queue.pop_front();
+        sdl_note_key_message_taken(*out);
+    }
     return true;
 }
 

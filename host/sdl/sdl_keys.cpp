@@ -3,6 +3,12 @@
 
 namespace {
 
+// The keys as the messages taken from the queue so far leave them, by the
+// scan code in a key message: the key state while a message is handled, as
+// GetKeyState gives it. A key that never became a message (it went to a box
+// or the menu) moves it at once.
+uint8_t held_by_scan_code[256];
+
 intptr_t key_lparam(const SDL_KeyboardEvent& key) {
     uint32_t lparam = 1 | (static_cast<uint32_t>(key.keysym.scancode & 0xFF) << 16);
     if (key.keysym.mod & KMOD_ALT) lparam |= 1u << 29;
@@ -36,25 +42,26 @@ bool sdl_translate_key_event(const SDL_Event& event, HostWindow window) {
     return false;
 }
 
+void sdl_note_key_message_taken(const HostMessage& msg) {
+    bool down = msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN;
+    bool up = msg.message == WM_KEYUP || msg.message == WM_SYSKEYUP;
+    if (!down && !up) return;
+    auto scan_code = static_cast<uint8_t>(static_cast<uint32_t>(msg.lparam) >> 16);
+    held_by_scan_code[scan_code] = down ? static_cast<uint8_t>(msg.wparam) : 0;
+}
+
+void sdl_note_unposted_key_event(const SDL_Event& event) {
+    if (event.type != SDL_KEYDOWN && event.type != SDL_KEYUP) return;
+    int vk = sdl_virtual_key(event.key.keysym);
+    auto scan_code = static_cast<uint8_t>(event.key.keysym.scancode & 0xFF);
+    held_by_scan_code[scan_code] = event.key.state == SDL_PRESSED ? static_cast<uint8_t>(vk) : 0;
+}
+
+// Either Shift (Ctrl, Alt) key holds VK_SHIFT (VK_CONTROL, VK_MENU).
 int16_t host_key_state(int virtual_key) {
-    SDL_Keymod mod = SDL_GetModState();
-    bool held = false;
-    if (virtual_key == VK_SHIFT) {
-        held = (mod & KMOD_SHIFT) != 0;
-    } else if (virtual_key == VK_CONTROL) {
-        held = (mod & KMOD_CTRL) != 0;
-    } else if (virtual_key == VK_MENU) {
-        held = (mod & KMOD_ALT) != 0;
-    } else {
-        int count = 0;
-        const uint8_t* keys = SDL_GetKeyboardState(&count);
-        for (int code = 0; code < count && !held; ++code) {
-            if (!keys[code]) continue;
-            SDL_Keysym sym{};
-            sym.scancode = static_cast<SDL_Scancode>(code);
-            sym.sym = SDL_GetKeyFromScancode(sym.scancode);
-            held = sdl_virtual_key(sym) == virtual_key;
-        }
+    if (virtual_key <= 0 || virtual_key > 255) return 0;
+    for (uint8_t vk : held_by_scan_code) {
+        if (vk == virtual_key) return static_cast<int16_t>(-32768);
     }
-    return held ? static_cast<int16_t>(-32768) : 0;
+    return 0;
 }

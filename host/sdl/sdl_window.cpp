@@ -172,15 +172,22 @@ void translate_event(const SDL_Event& event) {
     case SDL_KEYUP:
         sdl_want_frames(2);
         if (sdl_box_active()) {
+            sdl_note_unposted_key_event(event);
             sdl_box_key_event(event);
             return;
         }
-        if (sdl_menu_key_event(event) || sdl_menu_open()) return;
+        if (sdl_menu_key_event(event) || sdl_menu_open()) {
+            sdl_note_unposted_key_event(event);
+            return;
+        }
         sdl_translate_key_event(event, SDL_MAIN_WINDOW);
         return;
     case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_EXPOSED) sdl_want_frames(1);
         if (event.window.event == SDL_WINDOWEVENT_LEAVE) win().mouse_x = win().mouse_y = -1;
+        // A box holds the focus while it is up; the window had WM_KILLFOCUS
+        // when it opened and hears again when it closes.
+        if (sdl_box_active()) return;
         sdl_translate_key_event(event, SDL_MAIN_WINDOW);
         return;
     default:

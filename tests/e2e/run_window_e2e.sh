@@ -178,6 +178,32 @@ for answer in "Escape 0" "Return 1"; do
     expect "box $result"
 done
 
+pad_is() {
+    send "pad"
+    local line=""
+    IFS= read -r -t 10 line <&"${APP[0]}" || fail "no answer to pad"
+    [ "$line" = "pad $1" ]
+}
+# A key held as the box opens and released while it is up is not left held:
+# Z (cancel) here, as the box ignores it and its repeats.
+xdotool keydown --window "$wid" z
+poll "Z is not held" pad_is 1
+send "box"
+expect "box open"
+poll "the box did not show" pixel_is_not 312 $((bar + 200)) FFFF00
+xdotool keyup --window "$wid" z
+xdotool key --window "$wid" Return
+expect "box 1"
+pad_is 0 || fail "Z stayed held after the box"
+echo "ok: no key left held by the box"
+
+# Shift+Tab is a back tab even when Shift is let go before the Tab is handled.
+xdotool keydown --window "$wid" --delay 0 shift+Tab keyup --window "$wid" --delay 0 shift
+poll "Shift+Tab is not a back tab" pad_is 128
+xdotool keyup --window "$wid" Tab
+poll "Tab stayed held" pad_is 0
+echo "ok: Shift+Tab"
+
 # Full screen: a 640 x 480 logical screen scaled by 2.5 to 1600 x 1200 on the
 # 1600 x 1280 screen, 40 rows of letterbox above and below, and the picture
 # at logical rows 40..439.

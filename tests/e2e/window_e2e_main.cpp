@@ -6,6 +6,7 @@
 //   full       enter full screen         -> "full 1" (or "full 0")
 //   window     leave full screen         -> "window"
 //   box        ask OK or Cancel          -> "box open", then "box 1" (OK) or "box 0"
+//   pad        the pad bits of the keys held -> "pad N"
 //   quit       end with code 0
 //
 // With the argument early-box it first asks before the window is shown.
@@ -97,6 +98,8 @@ void run_command(const std::string& line) {
     } else if (line == "box") {
         say("box open");
         say("box %d", ask_ok_cancel(SJ("テストを続けますか？")) ? 1 : 0);
+    } else if (line == "pad") {
+        say("pad %d", read_pad());
     } else if (line == "quit") {
         exit_program(0);
     }
