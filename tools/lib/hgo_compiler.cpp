@@ -91,7 +91,6 @@ struct Compiler {
     std::vector<Fixup> fixups;
     std::vector<NameAt> names_at;
     std::vector<std::pair<size_t, Loc>> statement_ends;
-    bool top_last_terminator = false;
 
     // The line being compiled.
     int line = 0;
@@ -146,8 +145,8 @@ bool emit_string(Compiler& c, const std::string& s, int column) {
 Context* top(Compiler& c) { return c.stack.empty() ? nullptr : &c.stack.back(); }
 
 void set_last_terminator(Compiler& c, bool terminator) {
+    // Only the body of an item or a block asks what its last statement was.
     if (Context* t = top(c)) t->last_terminator = terminator;
-    else c.top_last_terminator = terminator;
 }
 
 bool inside(const Compiler& c, ContextKind kind) {
