@@ -59,8 +59,9 @@ void count_scroll_tick() { scroll_ticks.fetch_add(1); }
 // Runs one slide; false when the player cancelled it.
 bool run_slide(int steps, void (*offset)(int, int*, int*)) {
     scroll_ticks.store(0);
-    while (scroll_ticks.load() < steps) {
-        int c = scroll_ticks.load();
+    // The counter is read once a pass: a tick between a test and a second
+    // read would give an offset one step past the slide's last.
+    for (int c; (c = scroll_ticks.load()) < steps;) {
         int columns, rows;
         offset(c, &columns, &rows);
         set_scroll_offset(columns, rows);
@@ -74,8 +75,7 @@ bool run_slide(int steps, void (*offset)(int, int*, int*)) {
             set_scroll_offset(0, 0);
             return false;
         }
-        pump_messages();
-        host_idle();
+        host_idle();  // the poll has pumped the messages
     }
     return true;
 }

@@ -159,3 +159,27 @@ TEST_F(Frames, FramedMessageLineScreenshot) {
     EXPECT_EQ(at(100, 330), 1) << "the fill between the lines";
     restore_area_and_free(area);
 }
+
+TEST_F(Frames, MarkerShowsFor24TicksAndHidesFor19) {
+    init_text_renderer();
+    // Whether the marker's ink (15) stands in its place, tick by tick.
+    static std::vector<bool> shown;
+    shown.clear();
+    add_tick_handler([] {
+        bool ink = false;
+        for (int y = 300; y < 320; ++y)
+            for (int x = 560; x < 584; ++x) ink = ink || *pixel_ptr(x, y) == 15;
+        shown.push_back(ink);
+    });
+    ASSERT_TRUE(headless_set_script("wait 100\npress Enter\nwait 5", "test"));
+    EXPECT_EQ(wait_with_marker(70, 300), 1);
+    // Lengths of the runs of shown and hidden ticks.
+    std::vector<int> runs;
+    for (size_t i = 0; i < shown.size(); ++i) {
+        if (i == 0 || shown[i] != shown[i - 1]) runs.push_back(0);
+        ++runs.back();
+    }
+    ASSERT_FALSE(shown.empty());
+    EXPECT_TRUE(shown.front()) << "shown from the first tick";
+    EXPECT_EQ(runs, (std::vector<int>{24, 19, 24, 19, 14})) << "Enter at tick 100 decides";
+}

@@ -75,8 +75,8 @@ TEST_F(Transitions, FadesTakeSpeedTicksAStepForTheLargestDifference) {
         EXPECT_EQ(ticks_since(t0), c.ticks);
         PaletteLevels now;
         current_palette_levels(&now);
-        uint8_t want = c.to < 0 ? start.level[45] : uint8_t(c.to);
-        EXPECT_EQ(now.level[45], want);
+        for (int i = 0; i < 48; ++i)
+            ASSERT_EQ(now.level[i], c.to < 0 ? start.level[i] : uint8_t(c.to)) << "level " << i;
     }
 }
 
@@ -139,6 +139,42 @@ TEST_F(Transitions, CancelSnapsBackAndDecidePauses) {
     for (size_t i = 1; i < samples().size(); ++i) held += samples()[i] == samples()[i - 1];
     EXPECT_GE(held, 100u) << "the view holds still while paused";
 
+}
+
+TEST_F(Transitions, CancelEndsASlideButOnlyShortensTheRest) {
+    struct Case {
+        const char* script;
+        uint64_t ticks;
+        bool rested;  // the view reached the other buffer (-80 ≡ 80)
+        int back_to;  // the last column of the slide back (0: none)
+    };
+    const Case cases[] = {
+        {"wait 30\nclick right 5 5\nwait 5", 30, false, 0},
+        // At rest from tick 80: the cancel at 100 ends the rest, the release
+        // two ticks later starts the slide back, which runs its course.
+        {"wait 100\nclick right 5 5\nwait 400", 100 + 2 + 80, true, 1},
+        // 30 ticks into the slide back.
+        {"wait 350\nclick right 5 5\nwait 5", 350, true, 80 - 29},
+    };
+    add_tick_handler(sample_offset);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        samples().clear();
+        ASSERT_TRUE(headless_set_script(c.script, "test"));
+        uint64_t t0 = headless_now_ms();
+        scroll_picture_away(2);
+        EXPECT_EQ(ticks_since(t0), c.ticks);
+        EXPECT_EQ(scroll_offset_columns(), 0);
+        bool rested = false;
+        int back_to = 0;
+        for (auto& s : samples()) {
+            rested = rested || s.first == -80;
+            if (rested && s.first > 0) back_to = s.first;
+        }
+        EXPECT_EQ(rested, c.rested);
+        EXPECT_EQ(back_to, c.back_to);
+        wait_input_release();
+    }
 }
 
 TEST_F(Transitions, DissolvePassesCopyTheMaskedPixels) {
