@@ -58,7 +58,9 @@ void reset_picture_cache() {
 
 const uint8_t* picture_header(const char* name) {
     if (!cache.name[0]) reset_picture_cache();
-    if (std::memcmp(name, EDO_TAG, EDO_TAG_SIZE) == 0) return reinterpret_cast<const uint8_t*>(name);
+    // strncmp stops at the end of a name shorter than the tag (the tag holds no zero byte).
+    if (std::strncmp(name, reinterpret_cast<const char*>(EDO_TAG), EDO_TAG_SIZE) == 0)
+        return reinterpret_cast<const uint8_t*>(name);
     if (std::strcmp(name, cache.name) == 0) return cache.header;
     FILE* f = open_resource(name, "rb");
     read_header(f, name);

@@ -354,6 +354,14 @@ TEST_F(PictureFiles, HeaderIsReadOnceAndKeptAfterLoading) {
     EXPECT_EQ(picture_width_cols("@a:b.edo"), 5) << "the decode filled the cache";
 }
 
+TEST_F(PictureFiles, NamesShorterThanTheTagAreReadAsNames) {
+    std::vector<uint8_t> pixels;
+    uint8_t levels[48];
+    put("@A", sample_file(SAMPLE_FLAT, 16, 6, EDO_VARIANT_A, -1, &pixels, levels));
+    std::vector<char> name = {'@', 'a', 0};  // the medium's "@A": three bytes, the tag has five
+    EXPECT_EQ(picture_height(name.data()), 6);
+}
+
 TEST_F(PictureFiles, LargePicturesDecodeAcrossReadBuffersIntoTheDrawBuffer) {
     // A diffused picture is far larger than one 16384-byte read.
     std::vector<uint8_t> pixels;
