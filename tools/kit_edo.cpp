@@ -101,7 +101,12 @@ int edo_decode_png(const char* in, const char* out, const DecodeOptions& o) {
     if (!o.frame && (width <= 0 || height <= 0 || width > PNG_MAX_SIDE || height > PNG_MAX_SIDE))
         return kit_fail("%s: a picture of %d x %d cannot be written alone", in, width, height);
     int canvas_w = o.frame ? FRAME_WIDTH : width, canvas_h = o.frame ? FRAME_HEIGHT : height;
-    std::vector<uint8_t> pixels(size_t(canvas_w) * canvas_h, uint8_t(o.frame ? o.fill : 0));
+    // Alone, the picture's key-coloured pixels (and what skip runs pass over)
+    // come out in the key colour, so that encoding the PNG with the same key
+    // gives the picture back.
+    int key = edo_key_colour(h);
+    uint8_t fill = uint8_t(o.frame ? o.fill : key >= 0 ? key : 0);
+    std::vector<uint8_t> pixels(size_t(canvas_w) * canvas_h, fill);
     EdoCanvas canvas{pixels.data(), canvas_w, canvas_w, canvas_h};
     EdoStream stream{h + EDO_HEADER_SIZE, file.size() - EDO_HEADER_SIZE, nullptr, nullptr, 0};
     if (o.frame)

@@ -49,9 +49,13 @@ TEST(KitEdo, EncodeDecodeAndInfo) {
         ASSERT_EQ(image.width, 64);
         ASSERT_EQ(image.height, 30);
         EXPECT_EQ(image.palette_count, 16);
-        // Key-coloured pixels keep the fill, 0.
-        for (size_t i = 0; i < pixels.size(); ++i)
-            ASSERT_EQ(image.pixels[i], pixels[i] == 6 ? 0 : pixels[i]) << i;
+        // Key-coloured pixels come out in the key colour: the same key encodes
+        // the PNG back into the same file.
+        for (size_t i = 0; i < pixels.size(); ++i) ASSERT_EQ(image.pixels[i], pixels[i]) << i;
+        std::string again = std::string("again") + variant + ".edo";
+        ASSERT_EQ(run_kit({"edo", "encode", dir.path("out.png"), dir.path(again), "--variant", variant,
+                           "--key", "6"}).exit_code, 0);
+        EXPECT_EQ(dir.read(again), dir.read(std::string("pic") + variant + ".edo"));
 
         ASSERT_EQ(run_kit({"edo", "decode", edo, dir.path("frame.png"), "--frame", "--at", "70,380",
                            "--fill", "6"})
