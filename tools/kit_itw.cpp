@@ -128,9 +128,16 @@ int itw_extract(const char* path, const char* dir) {
     extract_palette(palette);
     std::string manifest = "# id file transparency key\n";
     int result = 0;
+    int seen[256] = {};
     for (const BankPart& p : parts) {
-        char name[16];
-        std::snprintf(name, sizeof name, "%03d.png", p.id);
+        // A bank may hold an id more than once (the first is the one drawn):
+        // the later ones get NNN-2.png, NNN-3.png, ... so that none is lost.
+        char name[24];
+        int copy = ++seen[p.id & 255];
+        if (copy == 1)
+            std::snprintf(name, sizeof name, "%03d.png", p.id);
+        else
+            std::snprintf(name, sizeof name, "%03d-%d.png", p.id, copy);
         std::string file = std::string(dir) + "/" + name, error;
         if (p.width == 0 || p.height == 0) {
             // The other parts are still written; the run reports the failure.

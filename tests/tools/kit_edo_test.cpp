@@ -140,14 +140,18 @@ TEST(KitItw, BuildListExtractAndBuildAgain) {
     TempDir dir;
     std::vector<uint8_t> pixels;
     write_sample_png(dir.path("tile.png"), 16, 10, &pixels);
-    dir.write("bank.txt", "# a test bank\n\n5 tile.png 1 3\n200 tile.png 0 -1\r\n");
+    write_sample_png(dir.path("small.png"), 8, 4, &pixels);
+    // Id 5 twice: the bank keeps both, only the first is ever drawn.
+    dir.write("bank.txt", "# a test bank\n\n5 tile.png 1 3\n200 tile.png 0 -1\r\n5 small.png 0 -1\n");
     ASSERT_EQ(run_kit({"itw", "build", dir.path("bank.txt"), dir.path("bank.itw")}).exit_code, 0);
     KitRun list = run_kit({"itw", "list", dir.path("bank.itw")});
     EXPECT_EQ(list.exit_code, 0);
-    EXPECT_EQ(list.out, "# id transparency width height key\n5 1 16 10 3\n200 0 16 10 -1\n");
+    EXPECT_EQ(list.out,
+              "# id transparency width height key\n5 1 16 10 3\n200 0 16 10 -1\n5 0 8 4 -1\n");
     ASSERT_EQ(run_kit({"itw", "extract", dir.path("bank.itw"), dir.path("parts")}).exit_code, 0);
     EXPECT_TRUE(dir.exists("parts/005.png"));
     EXPECT_TRUE(dir.exists("parts/200.png"));
+    EXPECT_TRUE(dir.exists("parts/005-2.png")) << "the second part with id 5 keeps a file of its own";
     ASSERT_EQ(run_kit({"itw", "build", dir.path("parts/manifest.txt"), dir.path("again.itw")}).exit_code, 0);
     EXPECT_EQ(dir.read("again.itw"), dir.read("bank.itw"));
 
