@@ -39,6 +39,9 @@ const HeaderLayout* layout_of(int kind) {
 // shares memory with the output, before the input not yet read; the rest is
 // decoded a byte at a time.
 constexpr size_t CHUNK = 16;
+// The farthest and the longest copy.
+constexpr ptrdiff_t MAX_DISTANCE = 255;
+constexpr size_t MAX_COPY = 258;
 // Input is scanned for escapes WINDOW bytes at a time.
 constexpr size_t WINDOW = 64;
 
@@ -66,8 +69,7 @@ size_t room(const uint8_t* out, const uint8_t* out_end, const uint8_t* in, const
 uint64_t escape_mask(const uint8_t* p, uint8_t escape) {
 #if defined(__SSE2__)
     typedef char Vector __attribute__((vector_size(16)));
-    Vector e;
-    for (int i = 0; i < 16; ++i) e[i] = static_cast<char>(escape);
+    const Vector e = Vector{} + static_cast<char>(escape);
     uint64_t mask = 0;
     for (size_t at = 0; at < WINDOW; at += 16) {
         Vector v;
@@ -97,7 +99,7 @@ constexpr size_t COPY_AHEAD = FILL_AHEAD > FAR_AHEAD ? FILL_AHEAD : FAR_AHEAD;
 // For a period below CHUNK: the largest multiple of it that fits in a chunk.
 constexpr uint8_t PERIOD_STRIDE[CHUNK] = {0, 16, 16, 15, 16, 15, 12, 14, 16, 9, 10, 11, 12, 13, 14, 15};
 
-void copy_wide(uint8_t* out, size_t distance, size_t length) {
+[[gnu::always_inline]] inline void copy_chunks(uint8_t* out, size_t distance, size_t length) {
     if (distance == 1) {
         uint8_t fill[CHUNK];
         std::memset(fill, out[-1], CHUNK);
@@ -118,6 +120,12 @@ void copy_wide(uint8_t* out, size_t distance, size_t length) {
     for (size_t at = 0; at < CHUNK; at += distance) std::memcpy(pattern + at, out - distance, CHUNK);
     size_t stride = PERIOD_STRIDE[distance];
     for (size_t i = 0; i < length; i += stride) std::memcpy(out + i, pattern, CHUNK);
+}
+
+// The same, called where a window is checked token by token: inlined there
+// it measured slower, inlined in the unchecked loop faster.
+[[gnu::noinline]] void copy_wide(uint8_t* out, size_t distance, size_t length) {
+    copy_chunks(out, distance, length);
 }
 
 // The next token, one byte at a time with every check.
@@ -144,6 +152,43 @@ bool decode_token_exact(Stream& s) {
     return true;
 }
 
+// The most output the tokens that start in one window can give (a copy of
+// the longest length for every three bytes of input), and the spare chunk
+// stores after it.
+constexpr size_t WINDOW_OUTPUT_MAX = (WINDOW + 2) / 3 * MAX_COPY + CHUNK + COPY_AHEAD;
+
+// The tokens that start in one window, where no check can fail: the caller
+// has made sure that the output is past the longest distance and has room,
+// before its end and before the input not yet read, for the most the window
+// can give. Gives the input offset reached (a token may end past the
+// window).
+size_t decode_window_unchecked(uint8_t*& out_ref, const uint8_t* window, uint64_t mask,
+                               uint8_t escape) {
+    uint8_t* out = out_ref;
+    size_t at = 0;
+    while (at < WINDOW) {
+        uint64_t ahead = mask >> at;
+        size_t literals = ahead ? static_cast<size_t>(std::countr_zero(ahead)) : WINDOW - at;
+        std::memcpy(out, window + at, CHUNK);
+        for (size_t i = CHUNK; i < literals; i += CHUNK) std::memcpy(out + i, window + at + i, CHUNK);
+        out += literals;
+        at += literals;
+        if (at == WINDOW) break;
+        uint8_t distance = window[at + 1];
+        if (distance == 0) {
+            *out++ = escape;
+            at += 2;
+            continue;
+        }
+        size_t length = size_t{window[at + 2]} + 3;
+        at += 3;
+        copy_chunks(out, distance, length);
+        out += length;
+    }
+    out_ref = out;
+    return at;
+}
+
 // Tokens in chunks, window by window: one scan finds every escape in the
 // window, so finding the next token does not wait on loading the input.
 // A false mark on a distance or length byte that equals the escape is
@@ -166,6 +211,10 @@ bool decode_tokens_wide(Stream& s) {
            room<SHARED>(out, out_end, in, in_end) >= WINDOW + CHUNK) {
         const uint8_t* const window = in;
         const uint64_t mask = escape_mask(window, escape);
+        if (out - dst >= MAX_DISTANCE && room<SHARED>(out, out_end, in, in_end) >= WINDOW_OUTPUT_MAX) {
+            in = window + decode_window_unchecked(out, window, mask, escape);
+            continue;
+        }
         size_t at = 0;
         while (at < WINDOW) {
             uint64_t ahead = mask >> at;

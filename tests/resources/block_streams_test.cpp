@@ -3,6 +3,7 @@
 // exact blocks it writes for a few small inputs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -121,6 +122,41 @@ TEST(BlockStreams, HandWrittenBlocksDecodeAsWritten) {
             } else if (c.kind == BLOCK_NONE || c.decoded_size == 0) {
                 EXPECT_EQ(out, Bytes(out.size(), 0x5A)) << "nothing written";
             }
+        }
+    }
+}
+
+// Copies of the longest length up to the last output byte, with input left
+// over after it: the wide paths must stop before the end of the destination
+// however much output the input still in hand could give.
+TEST(BlockStreams, LongestCopiesToTheEndStayInTheDestination) {
+    const uint8_t escape = 0xFF;
+    const size_t literals = 256;  // four scan windows; then copies only
+    // Just over a window of 22 copies of 258 after the literals, so that
+    // the copies end within a chunk of the destination's end; and the
+    // largest block.
+    std::vector<size_t> sizes = {65535};
+    for (size_t size = literals + 22 * 258; size < literals + 22 * 258 + 80; ++size)
+        sizes.push_back(size);
+    for (uint8_t distance : {1, 3, 16, 200}) {
+        for (size_t size : sizes) {
+            SCOPED_TRACE("distance " + std::to_string(distance) + ", size " + std::to_string(size));
+            Bytes block = bytes("CX\x00\x00"s);
+            block.insert(block.end(), {uint8_t(size), uint8_t(size >> 8), 0, 0, 1, escape});
+            Bytes want(size);
+            size_t out = 0;
+            for (; out < literals; ++out) block.push_back(want[out] = uint8_t(out % 200));
+            while (size - out >= 3) {
+                size_t length = std::min<size_t>(size - out, 258);
+                if (size - out - length > 0 && size - out - length < 3) length -= 3;
+                block.insert(block.end(), {escape, distance, uint8_t(length - 3)});
+                for (size_t i = 0; i < length; ++i, ++out) want[out] = want[out - distance];
+            }
+            for (; out < size; ++out) block.push_back(want[out] = 7);
+            block.insert(block.end(), 200, escape);  // never read
+            Bytes got(size);
+            ASSERT_EQ(decode_block(got.data(), got.size(), block.data(), block.size()), size);
+            ASSERT_EQ(got, want);
         }
     }
 }
