@@ -211,6 +211,7 @@ struct Decoder {
     uint8_t* lower = nullptr;
     bool whole_row = false;  // both rows drawn in full, no key: no test per pixel
     bool done = false;
+    bool ran_dry = false;  // the data ran out before the end of the picture
 
     void start_rows() {
         if (y >= y_end || y >= canvas.height) {
@@ -379,7 +380,7 @@ struct Decoder {
     }
 
     unsigned next_code(BitReader& bits) {
-        if (bits.ended()) done = true;
+        if (bits.ended()) done = ran_dry = true;
         return bits.prefix(tables.position, 31);
     }
 
@@ -419,10 +420,10 @@ struct Decoder {
 
 }  // namespace
 
-void edo_decode(const uint8_t* header, const EdoStream& stream, const EdoCanvas& canvas, int x,
+bool edo_decode(const uint8_t* header, const EdoStream& stream, const EdoCanvas& canvas, int x,
                 int y) {
     int width = edo_width_cols(header) * 8, height = edo_height(header);
-    if (width <= 0 || height <= 0) return;
+    if (width <= 0 || height <= 0) return true;
     Decoder d;
     edo_build_colour_order(header, &d.order);
     for (int code = 0; code < EDO_POSITION_CODES; ++code)
@@ -443,4 +444,5 @@ void edo_decode(const uint8_t* header, const EdoStream& stream, const EdoCanvas&
         d.run_variant_b(bits);
     else
         d.run_variant_a(bits);
+    return !d.ran_dry;
 }

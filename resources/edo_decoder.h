@@ -76,6 +76,7 @@ struct EdoStream {
 // the last pair of an odd height would reach, are dropped; pixels of the key
 // colour and pixels under skip runs keep what the canvas held. The decode
 // ends at the end of the picture, at the bottom of the canvas, or when the
-// stream has run out at the start of a code.
-void edo_decode(const uint8_t* header, const EdoStream& stream, const EdoCanvas& canvas, int x,
+// stream has run out at the start of a code. Gives false in that last case:
+// the data ended before the picture did.
+bool edo_decode(const uint8_t* header, const EdoStream& stream, const EdoCanvas& canvas, int x,
                 int y);

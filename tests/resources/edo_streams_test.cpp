@@ -98,6 +98,19 @@ TEST(EdoStreams, LiteralColourChoicesInEveryForm) {
     }
 }
 
+TEST(EdoStreams, ADecodeSaysWhetherTheDataLastedToTheEnd) {
+    // One pair-row of 8 units: code 13, a literal 0 over 0 (00 00 0), then
+    // code 1 with length 6 (01 110 11): 7 copies.
+    std::vector<uint8_t> stream = pack_bits("11 111 00 00 0 01 110 11");
+    EdoStream s{stream.data(), stream.size(), nullptr, nullptr, 0};
+    std::vector<uint8_t> canvas(32, FILL);
+    EXPECT_TRUE(edo_decode(header(0, 1, 2).data(), s, {canvas.data(), 8, 8, 4}, 0, 0));
+    EXPECT_FALSE(edo_decode(header(0, 1, 4).data(), s, {canvas.data(), 8, 8, 4}, 0, 0))
+        << "two pair-rows: the data ends in the second";
+    EXPECT_TRUE(edo_decode(header(0, 1, 4).data(), s, {canvas.data(), 8, 8, 2}, 0, 0))
+        << "the canvas ends first: nothing it could show is missing";
+}
+
 TEST(EdoStreams, CopyCodesReadTheirPositions) {
     // 24 pixels wide (W = 24), three pair-rows; 56 literal units, then at
     // unit 56 (third pair-row, x = 8) one copy run whose units are checked

@@ -115,6 +115,8 @@ TEST(KitEdo, BadInputGivesOneLineErrors) {
     std::vector<uint8_t> rgb(12 * 4 * 3, 100);
     ASSERT_TRUE(png_write_rgb(dir.path("odd.png").c_str(), 12, 4, rgb.data(), 36, nullptr));
     dir.write("junk.edo", "not a picture");
+    ASSERT_EQ(run_kit({"edo", "encode", dir.path("in.png"), dir.path("whole.edo")}).exit_code, 0);
+    dir.write("cut.edo", dir.read("whole.edo").substr(0, 102 + 4));
     struct Case {
         std::initializer_list<std::string> args;
         const char* message;
@@ -127,6 +129,7 @@ TEST(KitEdo, BadInputGivesOneLineErrors) {
         {{"edo", "info", dir.path("missing.edo")}, "cannot read"},
         {{"edo", "decode", dir.path("junk.edo"), dir.path("x.png")}, "not an EDO picture"},
         {{"edo", "decode", dir.path("junk.edo"), dir.path("x.png"), "--at", "3"}, "--at"},
+        {{"edo", "decode", dir.path("cut.edo"), dir.path("cut.png")}, "ends before the picture"},
     };
     for (const Case& c : cases) {
         KitRun run = run_kit(c.args);
@@ -134,6 +137,7 @@ TEST(KitEdo, BadInputGivesOneLineErrors) {
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
         EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
     }
+    EXPECT_TRUE(dir.exists("cut.png")) << "what was decoded is still written";
 }
 
 TEST(KitItw, BuildListExtractAndBuildAgain) {
