@@ -183,6 +183,7 @@ void request_open(int number) {
     // The menu loop starts with SC_KEYMENU; in full screen it slides the strip in.
     host_send_message(SDL_MAIN_WINDOW, WM_SYSCOMMAND, SC_KEYMENU, 0);
     menu.open_request = number;
+    menu.nav_gap = true;  // no navigation in the frame that opens the menu
     sdl_want_frames(3);
 }
 
@@ -231,6 +232,8 @@ void sdl_menu_draw(bool visible) {
         open =
             ImGui::IsPopupOpen(nullptr, ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel);
     }
+    // A menu asked for while the strip cannot show is not opened later on.
+    if (!visible) menu.open_request = -1;
     if (menu.was_open && !open) menu.closed_notice = true;
     if (menu.was_open != open) sdl_want_frames(1);
     menu.was_open = open;
@@ -256,7 +259,10 @@ bool sdl_menu_key_event(const SDL_Event& event) {
         return false;
     }
     menu.alt_alone = false;
-    int nav = menu.was_open ? nav_input_of(key) : -1;
+    // Keys typed after the one that opens a menu belong to it even when they
+    // come in the same event batch, before the frame that opens it.
+    bool open = menu.was_open || menu.open_request >= 0;
+    int nav = open ? nav_input_of(key) : -1;
     if (nav >= 0) {
         if (menu.nav.size() < 16) menu.nav.push_back(nav);
         sdl_want_frames(2);
@@ -265,7 +271,7 @@ bool sdl_menu_key_event(const SDL_Event& event) {
     bool letter = (key >= SDLK_a && key <= SDLK_z) || (key >= SDLK_0 && key <= SDLK_9);
     if (!letter) return false;
     char upper = static_cast<char>(std::toupper(static_cast<int>(key)));
-    if (menu.was_open) {
+    if (open) {
         menu.letter = upper;
         return true;
     }

@@ -18,19 +18,32 @@ if [ -z "${NOVARI_E2E_INSIDE:-}" ]; then
     exec xvfb-run -a -s "-screen 0 1600x1280x24" env NOVARI_E2E_INSIDE=1 "$0" "$@"
 fi
 # Desktop full screen needs a window manager that knows it.
-openbox --sm-disable >/dev/null 2>&1 &
+mkdir -p "$work"
+openbox --sm-disable >"$work/view_openbox.log" 2>&1 &
 wm_pid=$!
-for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+# A loaded machine may take a while to start it; without it full screen
+# would fail later for no visible reason.
+wm_ready=""
+for _ in $(seq 200); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && wm_ready=1 && break
     sleep 0.05
 done
+if [ -z "$wm_ready" ]; then
+    echo "FAIL: the window manager did not start"
+    cat "$work/view_openbox.log" 2>/dev/null || true
+    exit 1
+fi
 export SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0
 export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 export NOVARI_PREFIX="$work/view_prefix"
 mkdir -p "$work"
 cd "$work"
 
-fail() { echo "FAIL: $*"; exit 1; }
+fail() {
+    echo "FAIL: $*"
+    kill -0 "$wm_pid" 2>/dev/null || echo "the window manager has gone: $(cat "$work/view_openbox.log")"
+    exit 1
+}
 # The colour at a pixel of an image, as ImageMagick writes it: "r,g,b".
 colour_at() { convert "$1" -format "%[fx:int(255*u.p{$2,$3}.r)],%[fx:int(255*u.p{$2,$3}.g)],%[fx:int(255*u.p{$2,$3}.b)]" info:; }
 
@@ -47,43 +60,58 @@ echo "ok: screenshot"
 "$kit" view view.edo 2>view.stderr &
 pid=$!
 trap 'kill "$pid" "$wm_pid" 2>/dev/null || true' EXIT
+# Polls until COMMAND succeeds (about 10 seconds at most: other tests may
+# share the processors). No fixed waits: a loaded machine only makes it slower.
+poll() {
+    local what=$1
+    shift
+    for _ in $(seq 200); do
+        if "$@" 2>/dev/null; then return 0; fi
+        sleep 0.05
+    done
+    fail "$what"
+}
+find_window() { wid=$(xdotool search --onlyvisible --name '^novari-kit view' | head -1) && [ -n "$wid" ]; }
 wid=""
-for _ in $(seq 100); do
-    wid=$(xdotool search --name '^novari-kit view' 2>/dev/null | head -1) && [ -n "$wid" ] && break
-    sleep 0.05
-done
-[ -n "$wid" ] || fail "no window"
-sleep 1  # the fade
-import -window "$wid" view_window.png
-geometry=$(convert view_window.png -format "%wx%h" info:)
-echo "ok: window $geometry"
-height=${geometry#*x}
-bar=$((height - 400))
-[ "$(colour_at view_window.png 280 $((bar + 200)))" = "255,0,0" ] || fail "window shows $(colour_at view_window.png 280 $((bar + 200)))"
-xdotool windowfocus --sync "$wid" 2>/dev/null || true
+poll "no window" find_window
 size_is() { [ "$(xdotool getwindowgeometry "$wid" | awk '/Geometry/ {print $2}')" = "$1" ]; }
-xdotool key alt+v
-sleep 0.3
-xdotool key 2
-for _ in $(seq 100); do size_is 960x$((600 + bar)) && break; sleep 0.05; done
-size_is 960x$((600 + bar)) || fail "the menu's second size: $(xdotool getwindowgeometry "$wid")"
+# The window's pixel at X Y, as "r,g,b"; the strip's height in $bar.
+window_colour() { import -window "$wid" "$1" && colour_at "$1" "$2" "$3"; }
+window_colour_is() { [ "$(window_colour "$1" "$2" "$3")" = "$4" ]; }
+window_colour_is_not() { local c; c=$(window_colour "$1" "$2" "$3") && [ "$c" != "$4" ]; }
+find_bar() {
+    local height
+    height=$(xdotool getwindowgeometry "$wid" | awk '/Geometry/ {split($2, a, "x"); print a[2]}')
+    bar=$((height - 400))
+    [ "$bar" -ge 0 ]
+}
+poll "no window size" find_bar
+# Once faded in, the picture's red half shows.
+poll "the window never showed the picture" window_colour_is view_window.png 280 $((bar + 200)) 255,0,0
+echo "ok: window $(convert view_window.png -format "%wx%h" info:)"
+xdotool windowfocus --sync "$wid" 2>/dev/null || true
+# The View menu opens over the black around the picture.
+menu_open() { window_colour_is_not view_menu.png 30 $((bar + 14)) 0,0,0; }
+xdotool key --window "$wid" alt+v
+poll "Alt+V did not open the menu" menu_open
+xdotool key --window "$wid" 2
+poll "the menu's second size did not come" size_is 960x$((600 + bar))
 echo "ok: menu size 960 x 600"
-import -window "$wid" view_window2.png
-[ "$(colour_at view_window2.png 420 $((bar + 300)))" = "255,0,0" ] || fail "scaled window shows $(colour_at view_window2.png 420 $((bar + 300)))"
+poll "the scaled window does not show the picture" \
+    window_colour_is view_window2.png 420 $((bar + 300)) 255,0,0
 [ "$(colour_at view_window2.png 100 $((bar + 100)))" = "0,0,0" ] || fail "scaled window around the picture: $(colour_at view_window2.png 100 $((bar + 100)))"
-xdotool key alt+v
-sleep 0.3
-xdotool key f
-for _ in $(seq 100); do size_is 1600x1280 && break; sleep 0.05; done
-size_is 1600x1280 || fail "full screen: $(xdotool getwindowgeometry "$wid")"
-sleep 0.3
-import -window root view_full.png
+xdotool key --window "$wid" alt+v
+poll "Alt+V did not open the menu at 960 x 600" menu_open
+xdotool key --window "$wid" f
+poll "no full screen" size_is 1600x1280
 # The 640 x 480 logical screen scaled to 1600 x 1200 under the 1600 wide
 # screen's letterbox: the picture's red left half at the centre-left.
-[ "$(colour_at view_full.png 760 640)" = "255,0,0" ] || fail "full screen shows $(colour_at view_full.png 760 640)"
+root_colour_is() { import -window root view_full.png && [ "$(colour_at view_full.png "$1" "$2")" = "$3" ]; }
+poll "full screen does not show the picture" root_colour_is 760 640 255,0,0
 [ "$(colour_at view_full.png 40 640)" = "0,0,0" ] || fail "full screen around the picture: $(colour_at view_full.png 40 640)"
 echo "ok: full screen"
-xdotool key Escape
-for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
+xdotool key --window "$wid" Escape
+gone() { ! kill -0 "$pid"; }
+poll "Esc did not quit" gone
 wait "$pid" || fail "view ended with $?"
 echo "ok: Esc quits"

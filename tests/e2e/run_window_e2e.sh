@@ -32,12 +32,20 @@ if [ -z "${NOVARI_E2E_INSIDE:-}" ]; then
 fi
 
 # Desktop full screen needs a window manager that knows it, as any desktop has.
-openbox --sm-disable >/dev/null 2>&1 &
+openbox --sm-disable >"$work/openbox.log" 2>&1 &
 wm_pid=$!
-for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+# A loaded machine may take a while to start it; without it full screen
+# would fail later for no visible reason.
+wm_ready=""
+for _ in $(seq 200); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && wm_ready=1 && break
     sleep 0.05
 done
+if [ -z "$wm_ready" ]; then
+    echo "FAIL: the window manager did not start"
+    cat "$work/openbox.log" 2>/dev/null || true
+    exit 1
+fi
 
 export SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0
 export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
@@ -71,6 +79,7 @@ trap 'kill "$app_pid" "$wm_pid" 2>/dev/null || true' EXIT
 fail() {
     echo "FAIL: $*"
     xdotool getwindowgeometry "$wid" 2>/dev/null || true
+    kill -0 "$wm_pid" 2>/dev/null || echo "the window manager has gone: $(cat "$work/openbox.log")"
     cat "$stderr_file" || true
     exit 1
 }
@@ -159,6 +168,10 @@ poll "the File menu did not close" pixel_is 30 34 FF0000
 xdotool key --window "$wid" alt+f
 poll "Alt+F did not open the menu" pixel_is_not 30 34 FF0000
 xdotool key --window "$wid" s
+expect "command 202"
+
+# Typed ahead: the letter may come in the same event batch as Alt+F.
+xdotool key --window "$wid" --delay 0 alt+f s
 expect "command 202"
 
 # Alt alone opens the first menu on its first item; Down to the second,
