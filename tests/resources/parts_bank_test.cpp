@@ -5,6 +5,7 @@
 
 #include "display/frame_buffer.h"
 #include "host/headless/headless.h"
+#include "resources/block_codec.h"
 #include "resources/parts_bank.h"
 #include "resources/program.h"
 #include "resources/resource.h"
@@ -144,4 +145,48 @@ TEST(PartsBankBuilder, ReadsBackWhatItBuiltAndRefusesTooMuch) {
     EXPECT_TRUE(build_parts_bank(std::vector<BankPart>(65, part(1, false, -1, 1)), &error).empty());
     EXPECT_TRUE(build_parts_bank({part(1, false, -1, 1, 256, 256)}, &error).empty());
     EXPECT_FALSE(read_parts_bank(file.data(), 100, &back, &error));
+}
+
+TEST_F(PartsBanks, AHandLaidBankIsReadByItsOffsets) {
+    // Laid out byte by byte: four junk bytes (never read), the area size,
+    // the table (entry 0 at offset 60, entry 1 at offset 0, entry 2 again
+    // id 7 at offset 120, then the end mark), and the area with junk between
+    // the 44-byte entries. A part: id, transparency, a block of the PixelBlock.
+    auto pixel_block = [](int key, uint8_t colour) {
+        std::vector<uint8_t> b = {8, 0, 3, 0, uint8_t(key), uint8_t(key >> 8), 0, 0};
+        for (int i = 0; i < 24; ++i) b.push_back(i == 12 ? 5 : colour);  // pixel (4, 1) is 5
+        return b;
+    };
+    auto entry = [](int id, int transparency, const std::vector<uint8_t>& block) {
+        std::vector<uint8_t> out(block_encode_bound(block.size()));
+        out.resize(encode_block(out.data(), out.size(), block.data(), block.size(), BLOCK_SHORT,
+                                BLOCK_STORED));
+        out.insert(out.begin(), {uint8_t(id), uint8_t(transparency)});
+        return out;
+    };
+    std::vector<uint8_t> area(200, 0xA5);
+    auto place = [&](size_t at, const std::vector<uint8_t>& e) {
+        ASSERT_LE(at + e.size(), area.size());
+        std::copy(e.begin(), e.end(), area.begin() + long(at));
+    };
+    place(60, entry(7, 1, pixel_block(5, 3)));   // keyed: the 5 is a hole
+    place(0, entry(200, 0, pixel_block(5, 4)));  // opaque although it names a key
+    place(120, entry(7, 0, pixel_block(-1, 6)));  // a second 7: never drawn
+    std::vector<uint8_t> file = {0xDE, 0xAD, 0xBE, 0xEF, uint8_t(area.size()), 0};
+    for (int offset : {60, 0, 120, 0xFFFF, 0})
+        file.push_back(uint8_t(offset)), file.push_back(uint8_t(offset >> 8));
+    file.resize(PARTS_BANK_HEADER_SIZE, 0xFF);
+    file.insert(file.end(), area.begin(), area.end());
+    put("HAND.ITW", file);
+    ASSERT_EQ(load_parts_bank(2, "@a:hand.itw"), 0);
+
+    EXPECT_EQ(draw_part(2, 10, 2, 7), 0);
+    EXPECT_EQ(*pixel_ptr(16, 10), 3);
+    EXPECT_EQ(middle(), 9) << "the first id 7, keyed";
+    EXPECT_EQ(draw_part(2, 10, 2, 200), 0);
+    EXPECT_EQ(*pixel_ptr(23, 12), 4);
+    EXPECT_EQ(middle(), 5) << "transparency 0 draws the key colour too";
+    EXPECT_EQ(*pixel_ptr(24, 10), 9) << "8 pixels wide";
+    EXPECT_EQ(*pixel_ptr(16, 13), 9) << "3 rows high";
+    EXPECT_EQ(draw_part(2, 10, 2, 0xA5), -1) << "an id only in the junk";
 }
