@@ -155,6 +155,36 @@ TEST(EdoDecoder, EncodedPicturesDecodeBackInBothVariants) {
     }
 }
 
+TEST(EdoEncoder, LongRunsAreChainedBeforeTheirPrefixReachesFifteenOnes) {
+    // A screen of colour 0 is one copy run from the ring's zeros. Its
+    // lengths are read back here bit by bit: 30000 four times, then the
+    // rest, each prefix shorter than fifteen ones.
+    std::vector<uint8_t> pixels(640 * 400, 0);
+    for (EdoVariant variant : {EDO_VARIANT_A, EDO_VARIANT_B}) {
+        SCOPED_TRACE(variant);
+        std::vector<uint8_t> file = encode_edo({640, 400, pixels.data(), {}}, {variant, -1});
+        size_t at = EDO_HEADER_SIZE * 8;
+        auto bit = [&]() { return (file[at / 8] >> (at % 8 & 7)) & 1 ? (++at, 1u) : (++at, 0u); };
+        auto field = [&](int n) {
+            unsigned v = 0;
+            while (n-- > 0) v = v << 1 | bit();
+            return v;
+        };
+        unsigned code = bit() == 0 ? field(1) : bit() == 0 ? 2 + field(2) : 6 + field(3);
+        ASSERT_LT(code, 13u) << "a copy run";
+        std::vector<unsigned> lengths;
+        do {
+            int ones = 0;
+            while (bit()) ++ones;
+            ASSERT_LT(ones, 15);
+            lengths.push_back((1u << ones) - 1 + field(ones));
+        } while (lengths.back() == 30000);
+        const std::vector<unsigned> want = {30000, 30000, 30000, 30000,
+                                            128000 - 120000 - (code > 1 ? 2 : 1)};
+        EXPECT_EQ(lengths, want);
+    }
+}
+
 // A run's length shows as the place of a marker: after the run, the same
 // code again starts literals, and the literal 7 over 7 marks the next unit.
 int units_before_marker(const TestCanvas& canvas) {

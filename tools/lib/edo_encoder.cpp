@@ -74,10 +74,14 @@ int single_length_bits(unsigned n) {
 }
 
 // A run length as the stream writes it: a length of 30000 is followed by
-// another, so runs of exactly 30000 and runs above 65534 are chained.
+// another, so runs of exactly 30000 are chained, and so are runs of 32767
+// and more: their prefix would be fifteen ones, where a reader may either
+// take the next bit as the prefix's end or begin the field with it.
+constexpr unsigned LONGEST_SINGLE_LENGTH = 32766;  // fourteen ones at most
+
 template <typename Write>
 void chain_lengths(unsigned n, Write write) {
-    while (n > 65534 || n == EDO_LENGTH_CHAIN) {
+    while (n > LONGEST_SINGLE_LENGTH || n == EDO_LENGTH_CHAIN) {
         write(EDO_LENGTH_CHAIN);
         n -= EDO_LENGTH_CHAIN;
     }
@@ -85,7 +89,7 @@ void chain_lengths(unsigned n, Write write) {
 }
 
 int length_bits(unsigned n) {
-    if (n <= 65534 && n != EDO_LENGTH_CHAIN) return single_length_bits(n);
+    if (n <= LONGEST_SINGLE_LENGTH && n != EDO_LENGTH_CHAIN) return single_length_bits(n);
     int bits = 0;
     chain_lengths(n, [&](unsigned part) { bits += single_length_bits(part); });
     return bits;
