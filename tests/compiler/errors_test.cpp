@@ -31,7 +31,7 @@ const ErrorCase error_cases[] = {
     {"> \\C12\n", "test.src:1:3: control code \\C needs a value, as \\C(12)\n"},
     {"end\nelse\ncase 1\nitem \"x\"\n",
      "test.src:1:1: 'end' without an open block\ntest.src:2:1: 'else' without 'if'\n"
-     "test.src:3:1: 'case' stands directly in a switch\ntest.src:4:1: 'item' stands directly in a menu\n"
+     "test.src:3:1: 'case' must stand directly in a switch\ntest.src:4:1: 'item' must stand directly in a menu\n"
      "test.src:4:1: 'item' has no 'end'\n"},
     {"switch 1\ncase 32768\ncase 70000\nend\n",
      "test.src:2:6: case value 32768 is the mark of 'default' and cannot be a case\n"
@@ -51,7 +51,7 @@ const ErrorCase error_cases[] = {
      "test.src:4:8: string without its closing quote\n"},
     {"op 6 &NOPE\nbytes 0c 5\n", "test.src:1:6: undefined anchor &NOPE\ntest.src:2:10: '5' is not a byte in two hexadecimal digits\n"},
     {"switch 1\ncase 1\n  if 1\n    break\n  end\nend\nbreak\n",
-     "test.src:4:5: 'break' stands directly in a case of a switch\ntest.src:7:1: 'break' stands directly in a case of a switch\n"},
+     "test.src:4:5: 'break' must stand directly in a case of a switch\ntest.src:7:1: 'break' must stand directly in a case of a switch\n"},
     {"bg \"@a:twenty_characters\"\nmenu SIXTEEN_LETTERSX\nend\n@A = choose SIXTEEN_LETTERSX\nop 11 0 \"@a:twenty_characters\"\n",
      "test.src:1:4: 'bg' keeps at most 19 bytes of a name; this one has 20\n"
      "test.src:2:6: the game keeps at most 15 bytes of a menu's or a block's name; this one has 16\n"
@@ -64,6 +64,11 @@ const ErrorCase error_cases[] = {
     {"&A\nshow \"x\", &A, \"y\"\n", "test.src:2:15: a number is expected\n"},
     {"music \"a\\q\"\n", "test.src:1:9: unknown escape \\q (a backslash is written \\\\)\n"},
     {"> \\#00\n", "test.src:1:3: \\#00 cannot stand in a text: the zero byte would end it\n"},
+    {"menu A\n  item \"見る\"\n  end\n  item \"B\"\n  end\nend\nblock 見る\nend\nmenu B\nend\n*A2\nblock C\nend\n",
+     "test.src:7:1: the item at line 2 has the text '見る' and comes first in the label table: the game would "
+     "take it for this name\n"
+     "test.src:9:1: the item at line 4 has the text 'B' and comes first in the label table: the game would "
+     "take it for this name\n"},
 };
 
 TEST(CompileErrors, EveryErrorIsReportedWithItsPlace) {

@@ -484,7 +484,7 @@ bool compile_case(Compiler& c, bool is_default, int column) {
     Context* x = top(c);
     if (!x || x->kind != CTX_SWITCH) {
         return fail(c, column, std::string("'") + (is_default ? "default" : "case") +
-                                   "' stands directly in a switch");
+                                   "' must stand directly in a switch");
     }
     if (x->broken) return true;
     std::vector<uint16_t> values;
@@ -606,7 +606,7 @@ bool compile_menu(Compiler& c, int column) {
 
 bool compile_item(Compiler& c, int column) {
     Context* x = top(c);
-    if (!x || x->kind != CTX_MENU) return fail(c, column, "'item' stands directly in a menu");
+    if (!x || x->kind != CTX_MENU) return fail(c, column, "'item' must stand directly in a menu");
     std::string text;
     int text_column = 0;
     if (!read_string_operand(c, &text, &text_column)) return false;
@@ -838,7 +838,7 @@ bool compile_keyword(Compiler& c, const std::string& word, int column) {
         // 13 'S' leaves the innermost open block; inside an if that would be
         // the if, not the switch.
         if (!top(c) || top(c)->kind != CTX_SWITCH) {
-            return fail(c, column, "'break' stands directly in a case of a switch");
+            return fail(c, column, "'break' must stand directly in a case of a switch");
         }
         return compile_simple(c, {OP_BREAK, BREAK_CASE});
     }
@@ -970,6 +970,33 @@ void check_names(Compiler& c) {
     }
 }
 
+bool finds_by_name_only(uint16_t kind) {
+    return kind != KIND_LABEL && kind != KIND_CASE && kind != KIND_OPEN && kind != KIND_CLOSE &&
+           kind != KIND_ITEM;
+}
+
+// The game finds a menu or a block by the first entry of any kind with its
+// name: an item with that text earlier in the table would be taken instead.
+void check_items_before_names(Compiler& c) {
+    std::map<std::string, size_t> first_item;
+    for (size_t i = 0; i < c.entries.size(); ++i) {
+        const Entry& e = c.entries[i];
+        if (e.text == 0) continue;
+        std::string text = entry_text(c, e);
+        if (e.kind == KIND_ITEM) {
+            first_item.emplace(text, i);
+            continue;
+        }
+        auto item = first_item.find(text);
+        if (!finds_by_name_only(e.kind) || item == first_item.end()) continue;
+        char utf8[1024];
+        host_sjis_to_utf8(text.c_str(), utf8, sizeof utf8);
+        error_at(c, c.derived_locs[i],
+                 "the item at line " + std::to_string(c.derived_locs[item->second].line) + " has the text '" +
+                     utf8 + "' and comes first in the label table: the game would take it for this name");
+    }
+}
+
 bool resolve(Compiler& c, const WordValue& w, uint16_t* out) {
     if (w.anchor.empty()) {
         *out = static_cast<uint16_t>(w.value);
@@ -1052,7 +1079,10 @@ bool hgo_compile(const char* file_name, const char* source, size_t size, std::ve
     for (const HgoLine& line : hgo_split_lines(source, size)) compile_line(c, line);
     check_open_blocks(c);
     resolve_names_at(c);
-    if (c.explicit_entries.empty() && !c.explicit_table) check_names(c);
+    if (c.explicit_entries.empty() && !c.explicit_table) {
+        check_names(c);
+        check_items_before_names(c);
+    }
     resolve_explicit_table(c);
     for (const Fixup& f : c.fixups) {
         uint16_t v = 0;
