@@ -26,6 +26,11 @@ struct SdlWindow {
     bool has_picture = false;
     int frames_wanted = 0;
     bool drawing = false;
+    // The strip as last drawn while nothing of the UI moved: a frame that
+    // only repaints the picture copies it instead of running ImGui.
+    SDL_Texture* strip = nullptr;
+    int strip_width = 0;
+    bool strip_cached = false;
     int mouse_x = -1, mouse_y = -1;  // UI coordinates
     uintptr_t buttons = 0;  // MK_ flags of the buttons held
 };
@@ -184,7 +189,10 @@ void translate_event(const SDL_Event& event) {
         return;
     case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_EXPOSED) sdl_want_frames(1);
-        if (event.window.event == SDL_WINDOWEVENT_LEAVE) win().mouse_x = win().mouse_y = -1;
+        if (event.window.event == SDL_WINDOWEVENT_LEAVE) {
+            win().mouse_x = win().mouse_y = -1;
+            sdl_want_frames(1);  // a highlight on the strip goes
+        }
         // A box holds the focus while it is up; the window had WM_KILLFOCUS
         // when it opened and hears again when it closes.
         if (sdl_box_active()) return;
@@ -193,6 +201,50 @@ void translate_event(const SDL_Event& event) {
     default:
         return;
     }
+}
+
+bool strip_texture(int width) {
+    SdlWindow& w = win();
+    if (w.strip && w.strip_width == width) return true;
+    if (w.strip) SDL_DestroyTexture(w.strip);
+    w.strip_cached = false;
+    w.strip_width = width;
+    w.strip = SDL_CreateTexture(w.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET,
+                                width, SDL_MENU_BAR_HEIGHT);
+    if (w.strip) SDL_SetTextureBlendMode(w.strip, SDL_BLENDMODE_NONE);
+    return w.strip != nullptr;
+}
+
+// The strip and any open menu or box. A strip alone is drawn into its
+// texture and copied, so the next frames can copy it again until the UI
+// moves.
+void draw_ui(bool ui_moved) {
+    SdlWindow& w = win();
+    int width = 0, height = 0;
+    sdl_ui_size(&width, &height);
+    bool strip_visible = sdl_menu_present() && (!w.full_screen || w.menu_shown);
+    bool still = !ui_moved && !sdl_box_active() && !sdl_menu_open();
+    SDL_Rect strip_rect{0, 0, width, SDL_MENU_BAR_HEIGHT};
+    if (still && strip_visible && w.strip_cached && w.strip && w.strip_width == width) {
+        SDL_RenderCopy(w.renderer, w.strip, nullptr, &strip_rect);
+        return;
+    }
+    sdl_imgui_new_frame(width, height, w.mouse_x, w.mouse_y, sdl_menu_take_nav_input());
+    sdl_menu_draw(strip_visible);
+    sdl_box_draw();
+    // Whether a menu or a box is up is known once the frame has been laid out.
+    bool strip_only = strip_visible && !sdl_box_active() && !sdl_menu_open();
+    w.strip_cached =
+        strip_only && strip_texture(width) && SDL_SetRenderTarget(w.renderer, w.strip) == 0;
+    if (!w.strip_cached) {
+        sdl_imgui_render();
+        return;
+    }
+    SDL_SetRenderDrawColor(w.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(w.renderer);
+    sdl_imgui_render();
+    SDL_SetRenderTarget(w.renderer, nullptr);
+    SDL_RenderCopy(w.renderer, w.strip, nullptr, &strip_rect);
 }
 
 }  // namespace
@@ -224,6 +276,7 @@ void sdl_draw_frame() {
     SdlWindow& w = win();
     if (!w.renderer || w.drawing) return;
     w.drawing = true;
+    bool ui_moved = w.frames_wanted > 0;  // an event, a menu change or a box asked for it
     if (w.frames_wanted > 0) --w.frames_wanted;
     // In a window the picture and the strip cover everything; only full
     // screen (bands, letterbox) and a window not painted yet start black.
@@ -238,14 +291,7 @@ void sdl_draw_frame() {
     }
     // ImGui only when it has something to draw (a program without a menu,
     // such as the picture viewer, skips its frame and its pointer query).
-    if (sdl_menu_present() || sdl_box_active()) {
-        int width = 0, height = 0;
-        sdl_ui_size(&width, &height);
-        sdl_imgui_new_frame(width, height, w.mouse_x, w.mouse_y, sdl_menu_take_nav_input());
-        sdl_menu_draw(sdl_menu_present() && (!w.full_screen || w.menu_shown));
-        sdl_box_draw();
-        sdl_imgui_render();
-    }
+    if (sdl_menu_present() || sdl_box_active()) draw_ui(ui_moved);
     SDL_RenderPresent(w.renderer);
     w.drawing = false;
     sdl_menu_after_frame();
@@ -254,6 +300,7 @@ void sdl_draw_frame() {
 void sdl_window_shutdown() {
     SdlWindow& w = win();
     sdl_imgui_shutdown();
+    if (w.strip) SDL_DestroyTexture(w.strip);
     if (w.picture) SDL_DestroyTexture(w.picture);
     if (w.renderer) SDL_DestroyRenderer(w.renderer);
     if (w.window) SDL_DestroyWindow(w.window);
