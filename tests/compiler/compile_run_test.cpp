@@ -44,6 +44,13 @@ const RunCase run_cases[] = {
      "switch 4\n  @D = 99\ncase 4\n  @D = 4\n  break\n  @D = 5\nend\n"
      "stop\n",
      "@A=9\n@B=23\n@D=4\n"},
+    {"an empty case, a break first and an empty last case end their case and their switch",
+     "*MAIN\n"
+     "switch 1\ncase 1\ncase 2\n  @A = 2\nend\n"
+     "switch 1\ncase 1\n  break\n  @B = 1\nend\n"
+     "switch 1\ncase 1\nend\nop 13 'S'\n@C = 1\n"
+     "stop\n",
+     "@C=1\n"},
     {"nested switches keep their cases apart",
      "*MAIN\n"
      "switch 2\ncase 1\n  @A = 1\ncase 2\n  switch 1\n  case 1\n    @B = 1\n  case 2\n    @B = 2\n  end\n"

@@ -58,14 +58,18 @@ TEST(Layout, MenusItemsAndBlocksCarryTheirNamesInTheCode) {
 }
 
 TEST(Layout, SwitchesAreScopedAndCasesEndTheCaseAbove) {
+    // The switch steps over every 13 'S' at the start of a case: an empty
+    // case gets opcode 14 first, so it ends instead of running on.
     std::vector<uint8_t> file = compile_ok("switch 1\ncase 1, 2\ndefault\nend\n");
     EXPECT_EQ(table_of(file),
               "{ 0006 0006     0 - 0000\n"
               "S 0009 0009     1 - 0000\n"
               "S 0009 0009     2 - 0000\n"
-              "S 000B 000B 32768 - 0000\n"
-              "} 000D 000D     0 - 0000\n");
-    EXPECT_EQ(code_of(file), "00 01 6E 01 00 05 06 0F 00 0D 53 0D 53 0D 53 ");
+              "S 000C 000C 32768 - 0000\n"
+              "} 000F 000F     0 - 0000\n");
+    EXPECT_EQ(code_of(file), "00 01 6E 01 00 05 06 11 00 0D 53 0E 0D 53 0E 0D 53 ");
+    EXPECT_EQ(code_of(compile_ok("switch 1\ncase 1\n  break\n  @A = 1\nend\n")).substr(27, 15), "0D 53 0E 0D 53 ");
+    EXPECT_EQ(code_of(compile_ok("switch 1\n  @A = 1\ncase 1\n  @A = 2\nend\n")).find("0E"), std::string::npos);
 }
 
 TEST(Layout, ConditionalsRestoreTheResultForTheirElse) {

@@ -53,7 +53,7 @@ TEST(RoundTrip, CompilerOutputComesBackStructured) {
 TEST(RoundTrip, DecompiledSourceReadsLikeTheOriginal) {
     const std::string source =
         "*MAIN\n@A = (2 + 3) * 4\nif @A > 1\n    @B = 1\nelse\n    @B = 2\nend\nswitch @A\n    case 1\n"
-        "        @C = 1\n    default\n        @C = 2\nend\n「はい」\\P\nstop\nmenu CH\n    item \"行く\" if @A\n"
+        "        @C = 1\n    case 2\n    default\n        @C = 2\n    case 3\nend\n「はい」\\P\nstop\nmenu CH\n    item \"行く\" if @A\n"
         "        again\n    end\nend\n";
     std::string text;
     round_trip(compile_ok(source), &text);
@@ -78,7 +78,7 @@ std::vector<std::vector<uint8_t>> hand_built() {
         b.case_entry(2).break_case().expr("1").open_entry().switch_("inner");
         b.case_entry(1).break_case().expr("7").set("@B");
         b.close_entry().break_case().mark("inner");
-        b.case_entry(3).break_case();
+        b.case_entry(3).break_case().expr("3").set("@C");
         b.close_entry().break_case().mark("outer").end_game();
         files.push_back(b.build());
     }

@@ -62,6 +62,7 @@ struct Context {
     bool elif_child = false;     // opened by elif: closed with its parent
     bool last_terminator = false;  // the last statement ended the level
     bool broken = false;  // its opening line had an error: only pairs with its end
+    size_t case_body = SIZE_MAX;  // switch: where the body of its last case starts
 };
 
 struct NameUse {
@@ -449,6 +450,7 @@ bool compile_end(Compiler& c, int column) {
     switch (x->kind) {
         case CTX_IF: close_if(c); break;
         case CTX_SWITCH:
+            if (here(c) == x->case_body) emit(c, HGO_EMPTY_CASE);
             add_entry(c, KIND_CLOSE, here(c), here(c), 0, 0, 0, column);
             emit(c, OP_BREAK);
             emit(c, BREAK_CASE);
@@ -468,6 +470,16 @@ bool compile_end(Compiler& c, int column) {
     }
     set_last_terminator(c, false);
     return true;
+}
+
+// The switch steps over every 13 'S' at the start of the case it enters, so
+// a case whose body would begin with one (an empty case, or a break first)
+// gets a no-effect byte before it: it then ends there instead of running
+// into the next case or leaving its switch open.
+void emit_case_end(Compiler& c, Context* x) {
+    if (here(c) == x->case_body) emit(c, HGO_EMPTY_CASE);
+    emit(c, OP_BREAK);
+    emit(c, BREAK_CASE);
 }
 
 bool compile_switch(Compiler& c, int column) {
@@ -508,12 +520,14 @@ bool compile_case(Compiler& c, bool is_default, int column) {
         values.push_back(static_cast<uint16_t>(v));
     }
     if (!expect_end(c)) return false;
+    if (here(c) == x->case_body) emit(c, HGO_EMPTY_CASE);
     size_t p = here(c);
     for (uint16_t v : values) add_entry(c, KIND_CASE, p, p, v, 0, 0, column);
     // Running into the next case from the one above leaves the switch; the
     // switch itself steps over this pair when it enters a case.
     emit(c, OP_BREAK);
     emit(c, BREAK_CASE);
+    x->case_body = here(c);
     x->last_terminator = false;
     return true;
 }
@@ -840,7 +854,10 @@ bool compile_keyword(Compiler& c, const std::string& word, int column) {
         if (!top(c) || top(c)->kind != CTX_SWITCH) {
             return fail(c, column, "'break' must stand directly in a case of a switch");
         }
-        return compile_simple(c, {OP_BREAK, BREAK_CASE});
+        if (!expect_end(c)) return false;
+        emit_case_end(c, top(c));
+        set_last_terminator(c, false);
+        return true;
     }
     if (word == "again") return compile_again(c);
     if (word == "return") return compile_with_result(c, HGO_SUB_RETURN, true);

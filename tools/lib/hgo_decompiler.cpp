@@ -448,6 +448,12 @@ bool entries_at(Structured& d, size_t* pc, size_t to, Context context, int inden
         }
         d.line(indent - 1, values == "default" ? values : "case " + values);
         *pc += 2;
+        // The compiler's byte before a 13 'S' that would start the case.
+        const uint8_t* code = d.s.code;
+        if (*pc < to && *pc + 3 <= d.s.size && code[*pc] == HGO_EMPTY_CASE && code[*pc + 1] == OP_BREAK &&
+            code[*pc + 2] == BREAK_CASE && !d.entry_at(*pc) && !d.anchor_at(*pc)) {
+            *pc += 1;
+        }
         return true;
     }
     if (e->kind == KIND_OPEN || e->kind == KIND_CLOSE || e->kind == KIND_ITEM) {

@@ -48,6 +48,10 @@ constexpr uint8_t HGO_KIND_MENU = 'M';
 constexpr uint8_t HGO_KIND_BLOCK = 'B';
 constexpr uint8_t HGO_AGAIN_BYTE = 'R';
 
+// A no-effect opcode that keeps an empty case (or one that begins with
+// 'break') from starting at a 13 'S', which the switch would step over.
+constexpr uint8_t HGO_EMPTY_CASE = 14;
+
 // The two black screens, written "black" and "sblack".
 constexpr const char* HGO_BLACK_SCREEN = "@a:BLACK";
 constexpr const char* HGO_BLACK_FRAME = "@a:S_BLACK";
