@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "fuzz/fuzz_medium.h"
 #include "host/headless/headless.h"
 #include "resources/resource.h"
 
@@ -25,20 +26,12 @@ std::string name_of(const char key[]) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    char pattern[] = "/tmp/novari-fuzz-XXXXXX";
-    if (!mkdtemp(pattern)) std::abort();
-    std::string root = pattern;
-    medium = root + "/medium";
-    std::system(("mkdir -p " + medium).c_str());
-    headless_set_directories((root + "/prefix").c_str(), medium.c_str());
+    medium = fuzz_make_medium();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    FILE* f = std::fopen((medium + "/EDOFILE.PAK").c_str(), "wb");
-    if (!f) std::abort();
-    std::fwrite(data, 1, size, f);
-    std::fclose(f);
+    fuzz_write_medium_file(medium, "EDOFILE.PAK", data, size);
 
     reset_resources();
     load_archive_directory("EDOFILE.PAK");

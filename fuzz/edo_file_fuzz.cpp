@@ -7,6 +7,7 @@
 #include <string>
 
 #include "display/frame_buffer.h"
+#include "fuzz/fuzz_medium.h"
 #include "host/headless/headless.h"
 #include "resources/edo.h"
 
@@ -15,21 +16,13 @@ std::string medium;
 }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    char pattern[] = "/tmp/novari-fuzz-XXXXXX";
-    if (!mkdtemp(pattern)) std::abort();
-    std::string root = pattern;
-    medium = root + "/medium";
-    std::system(("mkdir -p " + medium).c_str());
-    headless_set_directories((root + "/prefix").c_str(), medium.c_str());
+    medium = fuzz_make_medium();
     init_frame_buffers();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    FILE* f = std::fopen((medium + "/PIC.EDO").c_str(), "wb");
-    if (!f) std::abort();
-    std::fwrite(data, 1, size, f);
-    std::fclose(f);
+    fuzz_write_medium_file(medium, "PIC.EDO", data, size);
     reset_picture_cache();
     int column = size > 5 ? int8_t(data[5]) : 0;
     int row = size > 6 ? int8_t(data[6]) * 4 : 0;

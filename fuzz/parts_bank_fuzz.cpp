@@ -7,6 +7,7 @@
 #include <string>
 
 #include "display/frame_buffer.h"
+#include "fuzz/fuzz_medium.h"
 #include "host/headless/headless.h"
 #include "resources/parts_bank.h"
 
@@ -15,21 +16,13 @@ std::string medium;
 }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    char pattern[] = "/tmp/novari-fuzz-XXXXXX";
-    if (!mkdtemp(pattern)) std::abort();
-    std::string root = pattern;
-    medium = root + "/medium";
-    std::system(("mkdir -p " + medium).c_str());
-    headless_set_directories((root + "/prefix").c_str(), medium.c_str());
+    medium = fuzz_make_medium();
     init_frame_buffers();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    FILE* f = std::fopen((medium + "/BANK.ITW").c_str(), "wb");
-    if (!f) std::abort();
-    std::fwrite(data, 1, size, f);
-    std::fclose(f);
+    fuzz_write_medium_file(medium, "BANK.ITW", data, size);
     load_parts_bank(0, "@a:bank.itw");
     static const int places[][2] = {{0, 0}, {78, 395}, {-3, -7}, {40, 200}};
     for (int id = 0; id < 256; ++id)

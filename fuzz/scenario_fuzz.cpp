@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "fuzz/fuzz_medium.h"
 #include "host/headless/headless.h"
 #include "scenario/interpreter.h"
 #include "scenario/loader.h"
@@ -21,22 +22,14 @@ constexpr uint64_t FUZZ_STEPS = 20000;
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    char pattern[] = "/tmp/novari-fuzz-XXXXXX";
-    if (!mkdtemp(pattern)) std::abort();
-    std::string root = pattern;
-    medium = root + "/medium";
-    std::system(("mkdir -p " + medium).c_str());
-    headless_set_directories((root + "/prefix").c_str(), medium.c_str());
+    medium = fuzz_make_medium();
     // "Internal Error!" lines would flood the fuzzer's output.
     if (!std::freopen("/dev/null", "w", stdout)) std::abort();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    FILE* f = std::fopen((medium + "/FUZZ.HGO").c_str(), "wb");
-    if (!f) std::abort();
-    std::fwrite(data, 1, size, f);
-    std::fclose(f);
+    fuzz_write_medium_file(medium, "FUZZ.HGO", data, size);
 
     headless_reset();
     clear_interpreter();
