@@ -124,3 +124,11 @@ TEST(InstructionTable, NamesAreUniqueAndSignaturesUseKnownForms) {
 }
 
 }  // namespace
+
+TEST(Disassembler, MessagesShowTheirControlCodesWithTheirValues) {
+    ScenarioBuilder b;
+    // \C(12): the value is stored as 12 + 0x101, low byte first.
+    b.label_entry("MAIN").print(std::string("A\\C") + char(0x0D) + char(0x01) + "B\\P").end_game();
+    std::string text = listing_of(b.build());
+    EXPECT_NE(text.find("print > A\\C(12)B\\P\n"), std::string::npos) << text;
+}

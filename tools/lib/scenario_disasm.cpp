@@ -8,6 +8,7 @@
 
 #include "host/host.h"
 #include "scenario/loader.h"
+#include "tools/lib/hgo_text.h"
 
 namespace {
 
@@ -189,6 +190,13 @@ std::string instruction_text(const DecodedInstruction& d) {
             std::snprintf(text, sizeof text, "ext %d%s", d.sub_opcode, d.truncated ? "" : "  ; no effect");
         else
             std::snprintf(text, sizeof text, "op %u  ; no effect", d.opcode);
+    } else if (d.info->opcode == OP_PRINT && d.operands.string_count == 1) {
+        // A message reads as the scenario language writes it: control codes
+        // with their values, not the raw value bytes.
+        const char* message = d.operands.text[0];
+        std::string line = hgo_message_line(reinterpret_cast<const uint8_t*>(message),
+                                            std::strlen(message));
+        std::snprintf(text, sizeof text, "%s %s", d.info->name, line.c_str());
     } else {
         format_instruction(*d.info, d.operands, text, sizeof text);
     }
