@@ -21,6 +21,8 @@ if [ -z "${NOVARI_E2E_INSIDE:-}" ]; then
     exec xvfb-run -a env NOVARI_E2E_INSIDE=1 "$0" "$@"
 fi
 
+# Leak checks on, with the suppressions for the system libraries.
+export ASAN_OPTIONS="detect_leaks=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 export NOVARI_PREFIX="$work/e2e_prefix"
 medium="$work/music_medium"

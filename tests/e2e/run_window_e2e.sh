@@ -48,6 +48,8 @@ if [ -z "$wm_ready" ]; then
 fi
 
 export SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0
+# Leak checks on, with the suppressions for the system libraries.
+export ASAN_OPTIONS="detect_leaks=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 export NOVARI_PREFIX="$work/e2e_prefix"
 mkdir -p "$work"
