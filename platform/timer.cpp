@@ -31,6 +31,7 @@ struct TickTimer {
     // that a wait begun inside another counts its own ticks.
     std::atomic<int> wait_counter[WAIT_COUNTERS];
     bool wait_counter_used[WAIT_COUNTERS] = {};
+    TickHandler list_write_probe = nullptr;  // tests only
 };
 
 TickTimer timer;
@@ -115,6 +116,7 @@ bool in_either_list(TickHandler fn) {
 // Writes one slot with the list-changing flag raised around the store.
 void write_slot(Slot& slot, TickHandler fn) {
     timer.list_changing.store(true);
+    if (timer.list_write_probe) timer.list_write_probe();
     slot.store(fn);
     timer.list_changing.store(false);
 }
@@ -169,7 +171,10 @@ void bump_tick_count() { timer.count.fetch_add(1); }
 int tick_depth() { return timer.depth.load(); }
 bool tick_uses_window_timer() { return timer.window_timer_id != 0; }
 
+void set_tick_list_write_probe(TickHandler probe) { timer.list_write_probe = probe; }
+
 void reset_tick_timer() {
+    timer.list_write_probe = nullptr;
     stop_periodic_timer();
     stop_window_timer();
     remove_exit_handler(stop_periodic_timer);

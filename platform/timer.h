@@ -41,3 +41,6 @@ int next_random();
 
 // Stops the timer and forgets the lists, the counter and the random state (tests).
 void reset_tick_timer();
+// Tests: a function called while a slot is being written, with the
+// list-changing flag raised, standing for a timer thread that ticks just then.
+void set_tick_list_write_probe(TickHandler probe);

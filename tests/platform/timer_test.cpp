@@ -137,6 +137,28 @@ TEST_F(TimerTest, ChangesDuringATickTakeEffectFromTheNextTick) {
     EXPECT_EQ(calls, (std::vector<std::string>{"a", "task"}));
 }
 
+uint32_t ticks_fired_mid_write = 0;
+
+void tick_while_a_slot_is_written() {
+    if (headless_fire_tick()) ++ticks_fired_mid_write;
+}
+
+TEST_F(TimerTest, ATickThatMeetsAListBeingChangedIsLost) {
+    add_tick_handler(note_a);
+    add_tick_task(note_task);
+    ticks_fired_mid_write = 0;
+    set_tick_list_write_probe(tick_while_a_slot_is_written);
+    uint32_t before = tick_count();
+    add_tick_handler(note_b);     // a tick arrives during the store...
+    remove_tick_task(note_task);  // ...and during the emptying
+    set_tick_list_write_probe(nullptr);
+    EXPECT_EQ(ticks_fired_mid_write, 2u);
+    EXPECT_TRUE(calls.empty());  // no handler of either list ran
+    EXPECT_EQ(tick_count(), before);  // and nothing was counted
+    ASSERT_TRUE(headless_fire_tick());
+    EXPECT_EQ(calls, (std::vector<std::string>{"a", "b"}));
+}
+
 bool nested_once = false;
 
 void nest_a_tick() {
