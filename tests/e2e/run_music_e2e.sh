@@ -10,20 +10,14 @@ set -euo pipefail
 program=$1
 kit=$2
 work=$3
+source "$(dirname "$0")/e2e_common.sh"
 
-for tool in xvfb-run xdotool; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "skipped: $tool is not installed"
-        exit 77
-    fi
-done
+e2e_require_tools xvfb-run xdotool
 if [ -z "${NOVARI_E2E_INSIDE:-}" ]; then
     exec xvfb-run -a env NOVARI_E2E_INSIDE=1 "$0" "$@"
 fi
 
-# Leak checks on, with the suppressions for the system libraries.
-export ASAN_OPTIONS="detect_leaks=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
-export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+e2e_sanitizer_env
 export NOVARI_PREFIX="$work/e2e_prefix"
 medium="$work/music_medium"
 mkdir -p "$medium"

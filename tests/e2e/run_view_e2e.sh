@@ -7,36 +7,16 @@
 set -euo pipefail
 kit=$1
 work=$2
+source "$(dirname "$0")/e2e_common.sh"
 
-for tool in xvfb-run xdotool import convert openbox xprop; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "skipped: $tool is not installed"
-        exit 77
-    fi
-done
+e2e_require_tools xvfb-run xdotool import convert openbox xprop
 if [ -z "${NOVARI_E2E_INSIDE:-}" ]; then
     exec xvfb-run -a -s "-screen 0 1600x1280x24" env NOVARI_E2E_INSIDE=1 "$0" "$@"
 fi
-# Desktop full screen needs a window manager that knows it.
 mkdir -p "$work"
-openbox --sm-disable >"$work/view_openbox.log" 2>&1 &
-wm_pid=$!
-# A loaded machine may take a while to start it; without it full screen
-# would fail later for no visible reason.
-wm_ready=""
-for _ in $(seq 200); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && wm_ready=1 && break
-    sleep 0.05
-done
-if [ -z "$wm_ready" ]; then
-    echo "FAIL: the window manager did not start"
-    cat "$work/view_openbox.log" 2>/dev/null || true
-    exit 1
-fi
+e2e_start_window_manager "$work/view_openbox.log"
 export SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0
-# Leak checks on, with the suppressions for the system libraries.
-export ASAN_OPTIONS="detect_leaks=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
-export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+e2e_sanitizer_env
 export NOVARI_PREFIX="$work/view_prefix"
 mkdir -p "$work"
 cd "$work"

@@ -1,0 +1,39 @@
+# Shared by the window tests; sourced, not run.
+
+# Skips the test (exit 77) when one of the tools is not installed.
+e2e_require_tools() {
+    for tool in "$@"; do
+        if ! command -v "$tool" >/dev/null; then
+            echo "skipped: $tool is not installed"
+            exit 77
+        fi
+    done
+}
+
+# Starts openbox on the current display and waits until it runs: desktop
+# full screen needs a window manager that knows it, as any desktop has. A
+# loaded machine may take a while to start it; without it full screen would
+# fail later for no visible reason. Sets wm_pid.
+e2e_start_window_manager() {
+    local log=$1
+    openbox --sm-disable >"$log" 2>&1 &
+    wm_pid=$!
+    for _ in $(seq 200); do
+        if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
+            return 0
+        fi
+        sleep 0.05
+    done
+    echo "FAIL: the window manager did not start"
+    cat "$log" 2>/dev/null || true
+    exit 1
+}
+
+# Leak checks on (the window programs turn them off by default), with the
+# suppressions for the system libraries.
+e2e_sanitizer_env() {
+    local here
+    here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+    export ASAN_OPTIONS="detect_leaks=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+    export LSAN_OPTIONS="suppressions=$here/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+}
