@@ -154,6 +154,6 @@ int kit_hgo(int argc, char** argv) {
         for (const HgoCommand* c = hgo_commands; c->name; ++c)
             if (!std::strcmp(c->name, argv[1])) return c->run(argc, argv);
     }
-    return kit_fail("usage: hgo disasm IN | hgo compile SRC OUT [--compress] | hgo decompile IN OUT.src | %s",
+    return kit_fail("usage: hgo compile SRC OUT [--compress] | hgo decompile IN OUT.src | hgo disasm IN | %s",
                     RUN_USAGE + 7);
 }

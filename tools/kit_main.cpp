@@ -43,6 +43,8 @@ const KitCommand kit_commands[] = {
     {nullptr, nullptr, nullptr},
 };
 
+bool is_help(const char* word) { return !std::strcmp(word, "--help") || !std::strcmp(word, "help"); }
+
 int print_usage(FILE* out) {
     std::fprintf(out, "usage: novari-kit SUBCOMMAND ARGS...\n");
     for (const KitCommand* c = kit_commands; c->name; ++c) std::fprintf(out, "  %s\n", c->usage);
@@ -54,8 +56,11 @@ int print_usage(FILE* out) {
 int main(int argc, char** argv) {
     static const HostProgramInfo info{"novari-kit"};
     if (argc < 2) return print_usage(stderr);
-    if (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "help")) return print_usage(stdout);
+    if (is_help(argv[1])) return print_usage(stdout);
     if (!host_start(&argc, argv, &info)) return 1;
+    // Asked again once the host has taken its own options (--prefix DIR --help).
+    if (argc < 2) return print_usage(stderr);
+    if (is_help(argv[1])) return print_usage(stdout);
     for (const KitCommand* c = kit_commands; c->name; ++c) {
         if (std::strcmp(c->name, argv[1]) == 0) return c->run(argc - 1, argv + 1);
     }

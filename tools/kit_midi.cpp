@@ -1,6 +1,8 @@
 // novari-kit midi play: renders a tune into a WAV file here (the headless
 // backend is enough), or plays it in real time through novari-kit-sdl,
 // which has the sound.
+#include <unistd.h>
+
 #include <cstdlib>
 #include <cstring>
 
@@ -44,5 +46,7 @@ int kit_midi(int argc, char** argv) {
     }
     if (wav && loop) return kit_fail("midi play: --wav renders the tune once; --loop is for playing");
     if (wav) return render_wav(argv[2], wav);
+    // Checked before the window opens, so that it is said even without a display.
+    if (access(argv[2], R_OK) != 0) return kit_fail("cannot read '%s'", argv[2]);
     return kit_run_sdl_program(argc, argv);
 }
