@@ -39,9 +39,20 @@ bool part_from_line(const std::string& line, const std::string& base, BankPart* 
     std::istringstream in(line);
     std::string file;
     int transparency = 0;
-    if (!(in >> part->id >> file >> transparency >> part->key) || part->id < 0 || part->id > 255 ||
-        transparency < 0 || transparency > 1 || part->key < -1 || part->key > 255) {
+    if (!(in >> part->id >> file >> transparency >> part->key)) {
         *error = "expected ID FILE.png TRANSPARENCY KEY";
+        return false;
+    }
+    if (part->id < 0 || part->id > 255) {
+        *error = "the id " + std::to_string(part->id) + " is not 0..255";
+        return false;
+    }
+    if (transparency < 0 || transparency > 1) {
+        *error = "the transparency " + std::to_string(transparency) + " is not 0 or 1";
+        return false;
+    }
+    if (part->key < -1 || part->key > 255) {
+        *error = "the key colour " + std::to_string(part->key) + " is not -1..255";
         return false;
     }
     std::string rest;

@@ -163,6 +163,23 @@ TEST(KitItw, BuildListExtractAndBuildAgain) {
     KitRun bad = run_kit({"itw", "build", dir.path("bad.txt"), dir.path("x.itw")});
     EXPECT_NE(bad.exit_code, 0);
     EXPECT_NE(bad.err.find("bad.txt:1:"), std::string::npos) << bad.err;
+    // A bad manifest line says which field is wrong.
+    struct BadLine {
+        const char* line;
+        const char* error;
+    } bad_lines[] = {
+        {"5 tile.png 0\n", "expected ID FILE.png TRANSPARENCY KEY"},
+        {"256 tile.png 0 -1\n", "the id 256 is not 0..255"},
+        {"5 tile.png 2 3\n", "the transparency 2 is not 0 or 1"},
+        {"5 tile.png 1 -2\n", "the key colour -2 is not -1..255"},
+        {"5 tile.png 1 3 extra\n", "unexpected 'extra'"},
+    };
+    for (const BadLine& b : bad_lines) {
+        dir.write("bad.txt", b.line);
+        KitRun run = run_kit({"itw", "build", dir.path("bad.txt"), dir.path("x.itw")});
+        EXPECT_EQ(run.exit_code, 1) << b.line;
+        EXPECT_EQ(run.err, "novari-kit: " + dir.path("bad.txt") + ":1: " + b.error + "\n");
+    }
     dir.write("short.itw", "ITW");
     EXPECT_NE(run_kit({"itw", "list", dir.path("short.itw")}).exit_code, 0);
 }
