@@ -55,15 +55,22 @@ int kit_cpx(int argc, char** argv) {
     if (argc >= 4 && std::strcmp(argv[1], "encode") == 0) {
         int kind = BLOCK_LONG;
         BlockMethod method = BLOCK_COMPRESSED;
-        for (int i = 4; i < argc; ++i) {
+        // The options may stand anywhere after "encode", as with hgo compile.
+        const char* files[2] = {};
+        int file_count = 0;
+        for (int i = 2; i < argc; ++i) {
             if (std::strcmp(argv[i], "--short") == 0)
                 kind = BLOCK_SHORT;
             else if (std::strcmp(argv[i], "--stored") == 0)
                 method = BLOCK_STORED;
-            else
+            else if (argv[i][0] == '-' && argv[i][1] == '-')
                 return kit_fail("cpx encode: unknown option '%s'", argv[i]);
+            else if (file_count < 2)
+                files[file_count++] = argv[i];
+            else
+                file_count = 3;
         }
-        return cpx_encode(argv[2], argv[3], kind, method);
+        if (file_count == 2) return cpx_encode(files[0], files[1], kind, method);
     }
     return kit_fail("usage: cpx decode IN OUT | cpx encode IN OUT [--short] [--stored]");
 }

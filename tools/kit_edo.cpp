@@ -221,6 +221,12 @@ int edo_encode_png(const char* in, const char* out, const EncodeOptions& o) {
 
 int kit_edo(int argc, char** argv) {
     if (argc == 3 && !std::strcmp(argv[1], "info")) return edo_info(argv[2]);
+    // An option typed first would otherwise make a file name look like a bad option.
+    bool files_first = argc >= 4 && std::strncmp(argv[2], "--", 2) && std::strncmp(argv[3], "--", 2);
+    if (argc >= 4 && !files_first && (!std::strcmp(argv[1], "decode") || !std::strcmp(argv[1], "encode"))) {
+        kit_fail("edo %s: the two files come first, then the options", argv[1]);
+        return 2;
+    }
     if (argc >= 4 && !std::strcmp(argv[1], "decode")) {
         DecodeOptions o;
         if (!parse_decode_options(argc - 4, argv + 4, &o)) return 2;

@@ -32,6 +32,7 @@ int render_wav(const char* in, const char* out) {
 int kit_midi(int argc, char** argv) {
     if (argc < 3 || std::strcmp(argv[1], "play") != 0)
         return kit_fail("usage: midi play FILE [--wav OUT | --loop]");
+    if (!std::strncmp(argv[2], "--", 2)) return kit_fail("midi play: FILE comes first, then the options");
     const char* wav = nullptr;
     bool loop = false;
     for (int i = 3; i < argc; ++i) {

@@ -24,6 +24,7 @@ TEST(KitCpx, EncodeDecodeRoundTripInEveryForm) {
         {{"cpx", "encode", in, out, "--short"}, std::string("CX\0\0", 4), 8, 1},
         {{"cpx", "encode", in, out, "--stored"}, "CPX One-Pass SD     ", 28, 0},
         {{"cpx", "encode", in, out, "--stored", "--short"}, std::string("CX\0\0", 4), 8, 0},
+        {{"cpx", "encode", "--short", in, out}, std::string("CX\0\0", 4), 8, 1},
     };
     for (const Case& c : cases) {
         KitRun encode = run_kit(c.encode);
@@ -56,6 +57,8 @@ TEST(KitCpx, ErrorsAreOneLineAndExitOne) {
         {{"cpx", "encode", dir.path("big"), dir.path("o")}, "at most 65535"},
         {{"cpx", "encode", dir.path("plain"), dir.path("o"), "--long"}, "unknown option"},
         {{"cpx", "squeeze", dir.path("plain"), dir.path("o")}, "usage"},
+        {{"cpx", "encode", dir.path("plain"), dir.path("o"), dir.path("p")}, "usage"},
+        {{"cpx", "encode", dir.path("plain"), "--short"}, "usage"},
     };
     for (const Case& c : cases) {
         KitRun run = run_kit(c.args);

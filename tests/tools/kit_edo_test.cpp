@@ -130,6 +130,10 @@ TEST(KitEdo, BadInputGivesOneLineErrors) {
         {{"edo", "decode", dir.path("junk.edo"), dir.path("x.png")}, "not an EDO picture"},
         {{"edo", "decode", dir.path("junk.edo"), dir.path("x.png"), "--at", "3"}, "--at"},
         {{"edo", "decode", dir.path("cut.edo"), dir.path("cut.png")}, "ends before the picture"},
+        {{"edo", "decode", "--frame", dir.path("cut.edo"), dir.path("x.png")},
+         "edo decode: the two files come first, then the options"},
+        {{"edo", "encode", "--key", "0", dir.path("in.png"), dir.path("x.edo")},
+         "edo encode: the two files come first, then the options"},
     };
     for (const Case& c : cases) {
         KitRun run = run_kit(c.args);

@@ -28,6 +28,7 @@ TEST(KitMidi, BadArgumentsAreRefusedWithAReason) {
         {{"midi"}, "usage: midi play FILE [--wav OUT | --loop]"},
         {{"midi", "play", tune, "--wav"}, "midi play: --wav needs the WAV file to write"},
         {{"midi", "play", tune, "--fast"}, "midi play: unknown argument '--fast'"},
+        {{"midi", "play", "--wav", wav, tune}, "midi play: FILE comes first, then the options"},
         {{"midi", "play", tune, "--wav", wav, "--loop"},
          "midi play: --wav renders the tune once; --loop is for playing"},
         {{"midi", "play", dir.path("none.mid"), "--wav", wav},
