@@ -43,6 +43,22 @@ struct Scenario {
 
 uint16_t word_at(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 
+// The label table and the code area of a scenario file; false when the
+// table does not fit the data.
+bool read_scenario(const uint8_t* file, size_t size, Scenario* s) {
+    if (size < 2) return false;
+    size_t n = word_at(file);
+    if (2 + 12 * n > size) return false;
+    for (size_t i = 0; i < n; ++i) {
+        const uint8_t* p = file + 2 + 12 * i;
+        s->entries.push_back({word_at(p), word_at(p + 2), word_at(p + 4), word_at(p + 6),
+                              word_at(p + 8), word_at(p + 10)});
+    }
+    s->code = file + 2 + 12 * n;
+    s->size = size - 2 - 12 * n;
+    return true;
+}
+
 size_t string_length(const Scenario& s, size_t at) {
     for (size_t i = at; i < s.size; ++i) {
         if (s.code[i] == 0) return i - at + 1;
@@ -673,17 +689,8 @@ bool sequence(Structured& d, size_t* pc, size_t to, Context context, int indent,
 }  // namespace
 
 bool hgo_decompile_structured(const uint8_t* file, size_t size, std::string* source) {
-    if (size < 2) return false;
     Scenario s{nullptr, 0, {}};
-    size_t n = word_at(file);
-    if (2 + 12 * n > size) return false;
-    for (size_t i = 0; i < n; ++i) {
-        const uint8_t* p = file + 2 + 12 * i;
-        s.entries.push_back({word_at(p), word_at(p + 2), word_at(p + 4), word_at(p + 6), word_at(p + 8),
-                             word_at(p + 10)});
-    }
-    s.code = file + 2 + 12 * n;
-    s.size = size - 2 - 12 * n;
+    if (!read_scenario(file, size, &s)) return false;
     // Label names that do not stand in a marker at their label.
     LowLevel names{s, {}, {}, {}, {}};
     for (const Entry& e : s.entries) {
@@ -704,17 +711,8 @@ bool hgo_decompile_structured(const uint8_t* file, size_t size, std::string* sou
 }
 
 bool hgo_decompile_low_level(const uint8_t* file, size_t size, std::string* source, bool recover) {
-    if (size < 2) return false;
     Scenario s{nullptr, 0, {}};
-    size_t n = word_at(file);
-    if (2 + 12 * n > size) return false;
-    for (size_t i = 0; i < n; ++i) {
-        const uint8_t* p = file + 2 + 12 * i;
-        s.entries.push_back({word_at(p), word_at(p + 2), word_at(p + 4), word_at(p + 6), word_at(p + 8),
-                             word_at(p + 10)});
-    }
-    s.code = file + 2 + 12 * n;
-    s.size = size - 2 - 12 * n;
+    if (!read_scenario(file, size, &s)) return false;
     LowLevel l{s, {}, {}};
     // A linear sweep; whatever does not decode runs to the end as bytes.
     // Texts of entries that stand where no instruction begins (a pool after
