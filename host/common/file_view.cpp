@@ -222,12 +222,14 @@ bool windows_parts_of(const std::string& relative, std::vector<std::string>* par
 }  // namespace
 
 void file_view_configure(const char* prefix_dir, const char* start_dir) {
+    // Copied first: a caller may pass the view's own prefix, which the reset clears.
+    std::string prefix = prefix_dir, start = start_dir;
     FileView& v = view();
     v = FileView{};
-    v.prefix = prefix_dir;
+    v.prefix = prefix;
     while (v.prefix.size() > 1 && v.prefix.back() == '/') v.prefix.pop_back();
     v.roots[DRIVE_C] = v.prefix + "/drive_c";
-    std::string start = start_dir, real_start, real_c;
+    std::string real_start, real_c;
     if (real_path(start, &real_start)) start = real_start;
     if (real_path(v.roots[DRIVE_C], &real_c) && inside(start, real_c) &&
         windows_parts_of(start.substr(real_c.size()), &v.current)) {

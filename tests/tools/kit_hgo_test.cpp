@@ -95,6 +95,20 @@ TEST(KitHgo, RunEndsWithStatus3AtABoxNoOneAnswers) {
     }
 }
 
+// Drive C: stays under the prefix whether or not --data moves drive D:.
+TEST(KitHgo, RunFindsDriveCUnderThePrefixWithAndWithoutData) {
+    TempDir dir;
+    ScenarioBuilder b;
+    b.label_entry("MAIN").expr("1").set("@C").end_game();
+    put(dir, "prefix/drive_c/X.HGO", b);
+    dir.make_dir("medium");
+    for (const std::string& data : {std::string(), " --data '" + dir.path("medium") + "'"}) {
+        KitResult r = kit(dir, "hgo run 'C:\\X'" + data + " --dump-globals");
+        EXPECT_EQ(r.status, 0) << data << ": " << r.out;
+        EXPECT_EQ(r.out, "@C=1\n") << data;
+    }
+}
+
 TEST(KitHgo, MaxStepsLetsExactlyThatManyInstructionsRun) {
     TempDir dir;
     ScenarioBuilder three;
