@@ -100,14 +100,22 @@ int host_message_box(HostWindow, const char* text, const char* caption, uint32_t
     uint32_t buttons = style & 0x0F;
     // The box is modal: script commands due at this moment (an "answer" right
     // after the step that brought the box up) run before it is answered.
-    if (state().answers.empty()) script_run_due();
+    // In a run a box with a choice waits for the script like any other wait:
+    // time moves until a step answers it or the script has nothing left, so
+    // an answer after "wait N" comes in time and none comes for ever.
+    bool scripted = state().program || script_loaded();
+    while (state().answers.empty()) {
+        uint64_t due = script_run_due();
+        if (!state().answers.empty() || buttons == MB_OK || !scripted || headless_script_done()) break;
+        clock_advance(due);
+    }
     char caption_utf8[512], text_utf8[2048];
     host_sjis_to_utf8(caption ? caption : "", caption_utf8, sizeof caption_utf8);
     host_sjis_to_utf8(text ? text : "", text_utf8, sizeof text_utf8);
     if (!state().answers.empty()) {
         answer = state().answers.front();
         state().answers.pop_front();
-    } else if (buttons != MB_OK && (state().program || script_loaded()) && headless_script_done()) {
+    } else if (buttons != MB_OK && scripted) {
         // A run has no one else to make the choice: a default answer could
         // retry a missing file for ever (also after "end": the box comes
         // before the quit message is met). A box with OK alone has no choice.

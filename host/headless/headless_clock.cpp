@@ -67,6 +67,11 @@ void advance(uint64_t script_due) {
 
 uint64_t clock_now_ms() { return clock.now; }
 
+void clock_advance(uint64_t script_due) {
+    advance(script_due);
+    clock.tick_happened = false;
+}
+
 uint32_t clock_tick_period() {
     if (clock.periodic.id) return clock.periodic.period;
     if (clock.window.id) return clock.window.period;

@@ -12,6 +12,9 @@ uint64_t clock_now_ms();
 // The period of the running tick (the periodic timer, else the window timer), or 20 ms.
 uint32_t clock_tick_period();
 void clock_reset();
+// Moves time to the next tick, timer message, tune end or script step (due
+// at script_due) and lets it happen, as an idle with nothing queued does.
+void clock_advance(uint64_t script_due);
 
 // The script: runs every command that is due at this moment; gives the
 // virtual time at which it next has something to do (HEADLESS_NEVER when it

@@ -16,11 +16,11 @@ TEST(HeadlessBox, AnswersComeFromTheQueueThenTheScriptThenTheDefault) {
     EXPECT_EQ(host_message_box(HOST_NO_WINDOW, "a", "t", MB_YESNO), IDNO);  // queued
     // Due now, before any idle: the box takes it.
     EXPECT_EQ(host_message_box(HOST_NO_WINDOW, "b", "t", MB_OKCANCEL), IDCANCEL);
-    // The next answer is not due yet: the defaults.
-    EXPECT_EQ(host_message_box(HOST_NO_WINDOW, "c", "t", MB_YESNO), IDYES);
-    EXPECT_EQ(host_message_box(HOST_NO_WINDOW, "d", "t", MB_OKCANCEL | MB_ICONSTOP), IDOK);
+    // The next answer is not due yet: the box waits for it as time moves.
+    EXPECT_EQ(host_message_box(HOST_NO_WINDOW, "c", "t", MB_YESNO), IDNO);
+    EXPECT_EQ(headless_now_ms(), 100u);
     std::vector<std::string> expected = {"box [t] a -> No", "box [t] b -> Cancel",
-                                         "box [t] c -> Yes", "box [t] d -> OK"};
+                                         "box [t] c -> No"};
     EXPECT_EQ(event_log_lines(), expected);
     headless_reset();
 }
@@ -34,7 +34,8 @@ TEST(HeadlessBox, AnUnansweredBoxEndsARunWhoseScriptIsDone) {
         int expected;        // the answer, or -1 for the end of the run
     } cases[] = {
         {nullptr, 0, IDOK},
-        {"wait 5", 0, IDOK},  // the script still runs: it may answer a later box
+        {"wait 5\nanswer cancel", 0, IDCANCEL},  // the box waits for the script
+        {"wait 5", 0, -1},  // ... and ends once the script has nothing left
         {"answer cancel", 0, IDCANCEL},
         {"", 0, -1},
         {"answer ok\nanswer ok", 2, -1},

@@ -16,7 +16,8 @@ struct KitResult {
 };
 
 KitResult kit(const TempDir& dir, const std::string& args) {
-    std::string command = std::string(NOVARI_BINARY_DIR) + "/tools/novari-kit --prefix '" +
+    // A run that never ends fails the test instead of holding it.
+    std::string command = "timeout 60 " + std::string(NOVARI_BINARY_DIR) + "/tools/novari-kit --prefix '" +
                           dir.path("prefix") + "' " + args + " 2>&1";
     FILE* p = popen(command.c_str(), "r");
     std::string out;
@@ -72,6 +73,7 @@ TEST(KitHgo, RunEndsWithStatus3AtABoxNoOneAnswers) {
     TempDir dir;
     dir.make_dir("medium");
     dir.write("two_retries.txt", "answer ok\nanswer ok\n");
+    dir.write("wait.txt", "wait 100\n");
     const std::string run = "hgo run @b:missing --data '" + dir.path("medium") + "' --log '" +
                             dir.path("log.txt") + "'";
     struct Case {
@@ -80,6 +82,7 @@ TEST(KitHgo, RunEndsWithStatus3AtABoxNoOneAnswers) {
     } cases[] = {
         {run, 0},
         {run + " --script '" + dir.path("two_retries.txt") + "'", 2},
+        {run + " --script '" + dir.path("wait.txt") + "'", 0},  // time moves while the box waits
     };
     for (const Case& c : cases) {
         KitResult r = kit(dir, c.args);
