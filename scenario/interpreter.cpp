@@ -155,6 +155,16 @@ void execute_one() {
         scenario_fault(STEP_BUDGET_USED_UP);
         return;
     }
+    if (interpreter.still_step_limit != 0) {
+        uint32_t now = host_tick_count_ms();
+        if (now != interpreter.still_since_ms) {
+            interpreter.still_since_ms = now;
+            interpreter.still_steps = 0;
+        } else if (++interpreter.still_steps >= interpreter.still_step_limit) {
+            scenario_fault(STILL_STEP_LIMIT_REACHED);
+            return;
+        }
+    }
     uint8_t opcode = read_byte();
     if (interpreter.faulted) return;
     int sub = NO_SUB_OPCODE;

@@ -56,6 +56,12 @@ struct InterpreterState {
     // game runs without one; the headless runner and the fuzz targets set
     // one so that a scenario looping without ever waiting cannot hang them.
     uint64_t step_budget;
+    // Instructions that may run while the tick count stands still before the
+    // scenario is stopped (0 = no limit): the headless runner's clock moves
+    // only when the game waits, so this ends a loop long before the budget.
+    uint64_t still_step_limit;
+    uint64_t still_steps;
+    uint32_t still_since_ms;
 };
 
 extern InterpreterState interpreter;
@@ -92,6 +98,7 @@ void leave_depth();
 // the code offset and the reason (ASCII), once; then every level unwinds.
 void scenario_fault(const char* reason);
 inline constexpr char STEP_BUDGET_USED_UP[] = "instruction budget used up";
+inline constexpr char STILL_STEP_LIMIT_REACHED[] = "instructions ran on without waiting";
 // True when the interpreter should stop this level now.
 inline bool level_must_end() {
     const InterpreterState& s = interpreter;

@@ -56,6 +56,9 @@ int hgo_disasm(int argc, char** argv) {
 
 // A scenario that computes this long without ever waiting is taken to loop.
 constexpr uint64_t DEFAULT_STEP_BUDGET = 200'000'000;
+// ... and so is one that runs this long while the clock stands still (no
+// wait at all): under the sanitizers the whole budget takes minutes.
+constexpr uint64_t DEFAULT_STILL_STEPS = 10'000'000;
 constexpr const char* RUN_USAGE =
     "usage: hgo run NAME [--data DIR] [--script FILE] [--dump-globals] [--log FILE] [--max-steps N]";
 
@@ -83,7 +86,7 @@ int hgo_run(int argc, char** argv) {
     const char* name = nullptr;
     const char* data_dir = nullptr;
     bool dump = false;
-    uint64_t budget = DEFAULT_STEP_BUDGET;
+    uint64_t budget = DEFAULT_STEP_BUDGET, still = DEFAULT_STILL_STEPS;
     for (int i = 2; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--data") && i + 1 < argc) {
             data_dir = argv[++i];
@@ -94,6 +97,7 @@ int hgo_run(int argc, char** argv) {
             budget = std::strtoull(argv[++i], &end, 10);
             if (*end || budget == 0 || budget == UINT64_MAX)
                 return kit_fail("--max-steps needs a positive number");
+            still = 0;  // the steps asked for, waiting or not
         } else if (argv[i][0] == '-' || name) {
             return kit_fail("%s", RUN_USAGE);
         } else {
@@ -111,11 +115,13 @@ int hgo_run(int argc, char** argv) {
     // The interpreter stops when its budget reaches 0, before that instruction
     // runs: one more lets exactly N instructions run.
     interpreter.step_budget = budget + 1;
+    interpreter.still_step_limit = still;
     start_scenario(name);
-    if (interpreter.fault_reason == STEP_BUDGET_USED_UP) {
+    if (interpreter.fault_reason == STEP_BUDGET_USED_UP ||
+        interpreter.fault_reason == STILL_STEP_LIMIT_REACHED) {
         char why[96];
         std::snprintf(why, sizeof why, "%llu instructions ran without waiting for anything",
-                      static_cast<unsigned long long>(budget));
+                      static_cast<unsigned long long>(interpreter.fault_reason == STEP_BUDGET_USED_UP ? budget : still));
         report_stuck(why);
     }
     if (dump) dump_globals();

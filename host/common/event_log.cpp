@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <mutex>
 
+#include "host/common/safe_write.h"
 #include "host/host.h"
 
 namespace {
@@ -11,6 +12,10 @@ struct EventLog {
     std::mutex lock;  // music notifications may log from another thread
     std::vector<std::string> lines;
     bool echo = false;
+    SafeOutput file;
+    uint64_t bytes = 0;  // logged since the clear
+    uint64_t limit = 0;
+    void (*on_full)(const char*) = nullptr;
 };
 
 EventLog& log_state() {
@@ -24,9 +29,25 @@ void host_vlog(const char* format, va_list args) {
     char line[1024];
     std::vsnprintf(line, sizeof line, format, args);
     EventLog& s = log_state();
-    std::lock_guard<std::mutex> guard(s.lock);
-    s.lines.emplace_back(line);
-    if (s.echo) std::fprintf(stderr, "%s\n", line);
+    void (*full)(const char*) = nullptr;
+    char why[96];
+    {
+        std::lock_guard<std::mutex> guard(s.lock);
+        // Half the kept lines go at once, so that dropping costs little per line.
+        if (s.lines.size() >= 2 * EVENT_LOG_KEPT_LINES)
+            s.lines.erase(s.lines.begin(), s.lines.begin() + EVENT_LOG_KEPT_LINES);
+        s.lines.emplace_back(line);
+        if (s.echo) std::fprintf(stderr, "%s\n", line);
+        if (s.file.file) std::fprintf(s.file.file, "%s\n", line);
+        s.bytes += s.lines.back().size() + 1;
+        if (s.limit != 0 && s.bytes > s.limit && s.on_full) {
+            std::snprintf(why, sizeof why, "the event log passed %llu bytes",
+                          static_cast<unsigned long long>(s.limit));
+            full = s.on_full;
+            s.on_full = nullptr;  // once: ending the run logs its exit
+        }
+    }
+    if (full) full(why);
 }
 
 void host_log(const char* format, ...) {
@@ -36,21 +57,38 @@ void host_log(const char* format, ...) {
     va_end(args);
 }
 
-const std::vector<std::string>& event_log_lines() { return log_state().lines; }
+const std::vector<std::string>& event_log_lines() {
+    EventLog& s = log_state();
+    if (s.lines.size() > EVENT_LOG_KEPT_LINES)
+        s.lines.erase(s.lines.begin(), s.lines.end() - EVENT_LOG_KEPT_LINES);
+    return s.lines;
+}
 
 void event_log_clear() {
     EventLog& s = log_state();
     std::lock_guard<std::mutex> guard(s.lock);
     s.lines.clear();
+    s.bytes = 0;
 }
 
 void event_log_echo(bool on) { log_state().echo = on; }
 
-bool event_log_write(const char* host_path) {
-    FILE* f = std::fopen(host_path, "w");
-    if (!f) return false;
+bool event_log_open_file(const char* host_path) {
     EventLog& s = log_state();
     std::lock_guard<std::mutex> guard(s.lock);
-    for (const std::string& line : s.lines) std::fprintf(f, "%s\n", line.c_str());
-    return std::fclose(f) == 0;
+    safe_output_abandon(&s.file);
+    return safe_output_open(host_path, &s.file);
+}
+
+bool event_log_close_file() {
+    EventLog& s = log_state();
+    std::lock_guard<std::mutex> guard(s.lock);
+    return safe_output_commit(&s.file);
+}
+
+void event_log_set_limit(uint64_t max_bytes, void (*on_full)(const char* why)) {
+    EventLog& s = log_state();
+    std::lock_guard<std::mutex> guard(s.lock);
+    s.limit = max_bytes;
+    s.on_full = on_full;
 }

@@ -55,6 +55,11 @@ bool headless_script_done();
 void headless_on_stuck(void (*handler)(const char* why));
 // How many ticks past the end of its script a run may go (default 30000).
 void headless_set_tick_budget(uint32_t ticks);
+// How many bytes the event log may grow to before the run ends as stuck (a
+// scenario that loops over logged instructions); host_start sets the
+// default, 0 lifts the limit.
+constexpr uint64_t HEADLESS_LOG_LIMIT = 64ull << 20;
+void headless_set_log_limit(uint64_t bytes);
 
 // The simulated MIDI device: each tune lasts as long as its file says, on the
 // virtual clock, and its end is one of the moments the clock jumps to. Every

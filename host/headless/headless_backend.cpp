@@ -2,6 +2,7 @@
 // answered from a script and everything a person would notice is logged.
 #include "host/headless/headless.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -48,15 +49,23 @@ void headless_set_directories(const char* prefix_dir, const char* medium_dir) {
     file_view_configure(prefix_dir, medium_dir);
 }
 
+void headless_set_log_limit(uint64_t bytes) { event_log_set_limit(bytes, headless_stuck); }
+
 void headless_set_local_time(const HostDateTime* fixed) { local_time_fix(fixed); }
 
 bool host_start(int* argc, char** argv, const HostProgramInfo* info) {
     if (!host_common_start(argc, argv, info->name)) return false;
     state().program = true;
+    headless_set_log_limit(HEADLESS_LOG_LIMIT);
     int out = 1;
     for (int i = 1; i < *argc; ++i) {
         if (std::strcmp(argv[i], "--log") == 0 && i + 1 < *argc) {
             state().log_path = argv[++i];
+            if (!event_log_open_file(state().log_path)) {
+                std::fprintf(stderr, "novari: cannot write the log %s: %s\n", state().log_path,
+                             std::strerror(errno));
+                return false;
+            }
         } else if (std::strcmp(argv[i], "--script") == 0 && i + 1 < *argc) {
             if (!headless_load_script(argv[++i])) {
                 std::fprintf(stderr, "novari: %s\n", headless_script_error());
@@ -73,7 +82,8 @@ bool host_start(int* argc, char** argv, const HostProgramInfo* info) {
 
 void host_exit(int code) {
     host_log("exit %d", code);
-    if (state().log_path) event_log_write(state().log_path);
+    if (state().log_path && !event_log_close_file())
+        std::fprintf(stderr, "novari: cannot write the log %s\n", state().log_path);
     std::exit(code);
 }
 

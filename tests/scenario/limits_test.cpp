@@ -172,3 +172,30 @@ TEST_F(LimitsTest, UnusableFilesAreRefusedBeforeAnythingRuns) {
 }
 
 }  // namespace
+
+namespace {
+
+// A scenario that loads itself for ever logs a line each time and never
+// waits: the run ends once the log passes its limit, before it grows by
+// gigabytes. (The budget only keeps a broken limit from holding the test.)
+TEST_F(LimitsTest, ARunWhoseLogPassesItsLimitEndsAsStuck) {
+    ScenarioBuilder b;
+    b.label_entry("MAIN").load_file("@b:test");
+    interpreter.step_budget = 1'000'000;
+    headless_set_log_limit(4096);
+    EXPECT_EXIT(run(b), ::testing::ExitedWithCode(3), "novari: the event log passed 4096 bytes");
+    headless_set_log_limit(0);
+}
+
+// A scenario that never lets the clock move is stopped after the still-step
+// limit, whatever is left of its budget.
+TEST_F(LimitsTest, InstructionsWhileTheClockStandsStillAreLimited) {
+    ScenarioBuilder b;
+    b.label_entry("MAIN").expr("@N 1 +").set("@N").goto_("MAIN");
+    interpreter.still_step_limit = 1000;
+    run(b);
+    EXPECT_EQ(interpreter.fault_reason, STILL_STEP_LIMIT_REACHED);
+    EXPECT_EQ(get_variable("@N", 0), 333);  // three instructions a round
+}
+
+}  // namespace

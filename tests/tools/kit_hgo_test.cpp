@@ -62,9 +62,16 @@ TEST(KitHgo, RunEndsWithStatus3WhenTheScenarioNeverWaits) {
     ScenarioBuilder loop;
     loop.label_entry("MAIN").goto_("MAIN");
     put(dir, "medium/START.HGO", loop);
-    KitResult r = kit(dir, "hgo run @b:start --data '" + dir.path("medium") + "' --max-steps 1000");
-    EXPECT_EQ(r.status, 3);
-    EXPECT_NE(r.out.find("stuck in @b:start.hgo at 0000"), std::string::npos) << r.out;
+    // Without --max-steps the clock standing still ends it long before the budget.
+    for (std::string steps : {"1000", ""}) {
+        KitResult r = kit(dir, "hgo run @b:start --data '" + dir.path("medium") + "'" +
+                                   (steps.empty() ? "" : " --max-steps " + steps));
+        EXPECT_EQ(r.status, 3);
+        EXPECT_NE(r.out.find("stuck in @b:start.hgo at 0000"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find((steps.empty() ? "10000000" : steps) + " instructions ran without waiting"),
+                  std::string::npos)
+            << r.out;
+    }
 }
 
 // A missing file brings up the retry box; with no answer left the run ends

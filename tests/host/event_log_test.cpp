@@ -1,0 +1,30 @@
+#include "host/common/event_log.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "host/headless/headless.h"
+#include "host/host.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+// A long run keeps a bounded tail in memory; its log file gets every line.
+TEST(EventLog, MemoryKeepsATailAndTheFileEveryLine) {
+    TempDir dir;
+    headless_reset();
+    ASSERT_TRUE(event_log_open_file(dir.path("log.txt").c_str()));
+    const size_t total = 3 * EVENT_LOG_KEPT_LINES + 7;
+    for (size_t i = 0; i < total; ++i) host_log("line %zu", i);
+    ASSERT_TRUE(event_log_close_file());
+    const std::vector<std::string>& kept = event_log_lines();
+    EXPECT_LE(kept.size(), EVENT_LOG_KEPT_LINES);
+    EXPECT_EQ(kept.back(), "line " + std::to_string(total - 1));
+    std::string file = dir.read("log.txt");
+    EXPECT_EQ(std::count(file.begin(), file.end(), '\n'), static_cast<long>(total));
+    EXPECT_EQ(file.rfind("line 0\nline 1\n", 0), 0u);
+    headless_reset();
+}
+
+}  // namespace
