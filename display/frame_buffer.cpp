@@ -10,6 +10,7 @@
 #include "display/palette.h"
 #include "display/presentation.h"
 #include "platform/message_pump.h"
+#include "resources/little_endian.h"
 #include "resources/memory.h"
 #include "resources/program.h"
 
@@ -26,16 +27,6 @@ struct FrameBuffers {
 };
 
 FrameBuffers fb;
-
-void put_le16(uint8_t* at, uint16_t value) {
-    at[0] = static_cast<uint8_t>(value);
-    at[1] = static_cast<uint8_t>(value >> 8);
-}
-
-void put_le32(uint8_t* at, uint32_t value) {
-    put_le16(at, static_cast<uint16_t>(value));
-    put_le16(at + 2, static_cast<uint16_t>(value >> 16));
-}
 
 // The visible part [from, to) of a run of pixels starting at x; empty when
 // from >= to. Computed wide so that no caller value overflows.
@@ -96,11 +87,11 @@ void blit_block(int column, int y, const PixelBlock* block, bool keyed) {
 void init_frame_buffer_header(FrameBuffer* buffer) {
     uint8_t* h = buffer->header;
     std::memset(h, 0, BITMAP_HEADER_SIZE);
-    put_le32(h, BITMAP_HEADER_SIZE);
-    put_le32(h + 4, PICTURE_WIDTH);
-    put_le32(h + 8, PICTURE_HEIGHT);  // positive: rows stored bottom-up
-    put_le16(h + 12, 1);  // planes
-    put_le16(h + 14, 8);  // bits per pixel
+    put_u32(h, BITMAP_HEADER_SIZE);
+    put_u32(h + 4, PICTURE_WIDTH);
+    put_u32(h + 8, PICTURE_HEIGHT);  // positive: rows stored bottom-up
+    put_u16(h + 12, 1);  // planes
+    put_u16(h + 14, 8);  // bits per pixel
     copy_shadow_colour_table(buffer->colour_table, palette_entry_count());
 }
 

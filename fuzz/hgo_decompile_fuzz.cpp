@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "resources/block_codec.h"
+#include "resources/little_endian.h"
 #include "tools/lib/hgo_compiler.h"
 #include "tools/lib/hgo_decompiler.h"
 
@@ -16,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bool ok = hgo_decompile(data, size, &source, &error);
     bool plain = block_kind(data, size) == BLOCK_NONE;
     bool well_formed = plain && size >= 2 && size <= HGO_FILE_MAX &&
-                       2 + 12 * static_cast<size_t>(data[0] | (data[1] << 8)) <= size;
+                       2 + 12 * static_cast<size_t>(get_u16(data)) <= size;
     if (well_formed && !ok) std::abort();
     if (!ok || !plain) return 0;
     std::vector<uint8_t> file;

@@ -1,5 +1,6 @@
 // Compressed-block headers and the decoder.
 #include "resources/block_codec.h"
+#include "resources/little_endian.h"
 
 #include <bit>
 #include <cstring>
@@ -19,8 +20,6 @@ struct HeaderLayout {
 };
 constexpr HeaderLayout LONG_LAYOUT{24, 28, 29, BLOCK_LONG_HEADER_SIZE};
 constexpr HeaderLayout SHORT_LAYOUT{4, 8, 9, BLOCK_SHORT_HEADER_SIZE};
-
-uint16_t read_u16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 
 const HeaderLayout* layout_of(int kind) {
     if (kind == BLOCK_LONG) return &LONG_LAYOUT;
@@ -275,7 +274,7 @@ bool decode_tokens(uint8_t* dst, size_t size, const uint8_t* in, const uint8_t* 
 
 int block_kind(const uint8_t* block, size_t block_size) {
     if (block_size >= BLOCK_SHORT_HEADER_SIZE && block[0] == 'C' && block[1] == 'X' &&
-        read_u16(block + 2) == 0)
+        get_u16(block + 2) == 0)
         return BLOCK_SHORT;
     if (block_size >= BLOCK_LONG_HEADER_SIZE &&
         std::memcmp(block, LONG_SIGNATURE, LONG_SIGNATURE_SIZE) == 0)
@@ -285,13 +284,13 @@ int block_kind(const uint8_t* block, size_t block_size) {
 
 uint16_t block_decoded_size(const uint8_t* block, size_t block_size) {
     const HeaderLayout* layout = layout_of(block_kind(block, block_size));
-    return layout ? read_u16(block + layout->size_offset) : 0;
+    return layout ? get_u16(block + layout->size_offset) : 0;
 }
 
 uint16_t decode_block(uint8_t* dst, size_t dst_capacity, const uint8_t* block, size_t block_size) {
     const HeaderLayout* layout = layout_of(block_kind(block, block_size));
     if (!layout) return 0;
-    uint16_t size = read_u16(block + layout->size_offset);
+    uint16_t size = get_u16(block + layout->size_offset);
     if (size == 0 || size > dst_capacity) return 0;
     const uint8_t* payload = block + layout->payload_offset;
     size_t payload_size = block_size - layout->payload_offset;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "resources/block_codec.h"
+#include "resources/little_endian.h"
 
 namespace {
 
@@ -15,25 +16,20 @@ constexpr size_t MIN_COPY = 3;
 constexpr size_t MAX_COPY = 258;
 constexpr size_t COPY_COST = 3;
 
-void write_u16(uint8_t* p, size_t value) {
-    p[0] = static_cast<uint8_t>(value);
-    p[1] = static_cast<uint8_t>(value >> 8);
-}
-
 size_t write_header(uint8_t* out, int kind, size_t size, BlockMethod method, uint8_t escape) {
     uint8_t method_byte = method == BLOCK_STORED ? 0 : 1;
     if (kind == BLOCK_SHORT) {
         std::memset(out, 0, BLOCK_SHORT_HEADER_SIZE);
         out[0] = 'C';
         out[1] = 'X';
-        write_u16(out + 4, size);
+        put_u16(out + 4, static_cast<uint16_t>(size));
         out[8] = method_byte;
         out[9] = escape;
         return BLOCK_SHORT_HEADER_SIZE;
     }
     std::memset(out, 0, BLOCK_LONG_HEADER_SIZE);
     std::memcpy(out, "CPX One-Pass SD     ", 20);
-    write_u16(out + 24, size);
+    put_u16(out + 24, static_cast<uint16_t>(size));
     out[28] = method_byte;
     out[29] = escape;
     return BLOCK_LONG_HEADER_SIZE;

@@ -3,6 +3,7 @@
 // taking the bytes in order, each from its lowest bit; the decoder keeps up
 // to 64 of those bits in an accumulator, next bit lowest.
 #include "resources/edo_decoder.h"
+#include "resources/little_endian.h"
 
 #include <cstring>
 
@@ -10,7 +11,6 @@ const uint8_t EDO_TAG[EDO_TAG_SIZE] = {0x2E, 0x8D, 0x5D, 0x8C, 0xCB};
 
 namespace {
 
-int16_t read_i16(const uint8_t* p) { return static_cast<int16_t>(p[0] | p[1] << 8); }
 
 }  // namespace
 
@@ -18,8 +18,8 @@ bool edo_has_tag(const uint8_t* data, size_t size) {
     return size >= EDO_TAG_SIZE && std::memcmp(data, EDO_TAG, EDO_TAG_SIZE) == 0;
 }
 
-int edo_width_cols(const uint8_t* header) { return read_i16(header + EDO_WIDTH_OFFSET); }
-int edo_height(const uint8_t* header) { return read_i16(header + EDO_HEIGHT_OFFSET); }
+int edo_width_cols(const uint8_t* header) { return get_i16(header + EDO_WIDTH_OFFSET); }
+int edo_height(const uint8_t* header) { return get_i16(header + EDO_HEIGHT_OFFSET); }
 
 int edo_key_colour(const uint8_t* header) {
     uint8_t flags = header[EDO_FLAGS_OFFSET];

@@ -6,6 +6,7 @@
 
 #include "display/frame_buffer.h"
 #include "resources/block_codec.h"
+#include "resources/little_endian.h"
 #include "resources/memory.h"
 #include "resources/program.h"
 #include "resources/resource.h"
@@ -23,8 +24,6 @@ struct PartsBanks {
 };
 PartsBanks banks;
 
-uint16_t read_u16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-int16_t read_i16(const uint8_t* p) { return static_cast<int16_t>(read_u16(p)); }
 
 bool valid_slot(int slot) { return slot >= 0 && slot < PARTS_BANK_SLOTS; }
 
@@ -47,7 +46,7 @@ const uint8_t* find_entry(const BankSlot& bank, int id, size_t* room) {
 // A decoded PixelBlock whose rows lie inside what was decoded.
 bool valid_block(const uint8_t* block, size_t size) {
     if (size < sizeof(PixelBlock)) return false;
-    int width = read_i16(block), height = read_i16(block + 2);
+    int width = get_i16(block), height = get_i16(block + 2);
     if (width < 0 || height < 0) return false;
     return pixel_block_size(width, height) <= size;
 }
@@ -68,8 +67,8 @@ int load_parts_bank(int slot, const char* path) {
     (void)got;  // a short file leaves zeros: an empty table and an empty area
     BankSlot& bank = banks.slots[slot];
     for (int i = 0; i < PARTS_BANK_ENTRIES; ++i)
-        bank.table[i] = read_u16(header + PARTS_BANK_TABLE_OFFSET + 2 * i);
-    bank.size = read_u16(header + PARTS_BANK_SIZE_OFFSET);
+        bank.table[i] = get_u16(header + PARTS_BANK_TABLE_OFFSET + 2 * i);
+    bank.size = get_u16(header + PARTS_BANK_SIZE_OFFSET);
     bank.data = static_cast<uint8_t*>(mem_alloc(bank.size ? bank.size : 1));
     std::memset(bank.data, 0, bank.size);
     size_t read = std::fread(bank.data, 1, bank.size, f);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "host/host.h"
+#include "resources/little_endian.h"
 #include "resources/memory.h"
 #include "resources/program.h"
 
@@ -102,11 +103,6 @@ std::string upper(std::string s) {
     return s;
 }
 
-uint32_t read_le32(const unsigned char* b) {
-    return static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 |
-           static_cast<uint32_t>(b[2]) << 16 | static_cast<uint32_t>(b[3]) << 24;
-}
-
 long file_size(FILE* f) {
     if (std::fseek(f, 0, SEEK_END) != 0) return -1;
     long size = std::ftell(f);
@@ -117,9 +113,9 @@ long file_size(FILE* f) {
 // (negative, or more entries than the file has room for) reads no further
 // than the file's end.
 int read_directory(FILE* f) {
-    unsigned char head[2];
+    uint8_t head[2];
     if (std::fread(head, 1, 2, f) != 2) return 0;
-    int count = static_cast<int16_t>(head[0] | head[1] << 8);
+    int count = get_i16(head);
     long size = file_size(f);
     long room = size < 2 ? 0 : (size - 2) / static_cast<long>(ARCHIVE_ENTRY_SIZE);
     if (count < 0) count = 0;
@@ -127,10 +123,10 @@ int read_directory(FILE* f) {
     Resources& r = res();
     r.entries = static_cast<ArchiveEntry*>(mem_alloc(sizeof(ArchiveEntry) * static_cast<size_t>(count)));
     int n = 0;
-    unsigned char record[ARCHIVE_ENTRY_SIZE];
+    uint8_t record[ARCHIVE_ENTRY_SIZE];
     while (n < count && std::fread(record, 1, sizeof record, f) == sizeof record) {
         std::memcpy(r.entries[n].name, record, ARCHIVE_KEY_LENGTH + 1);
-        r.entries[n].offset = read_le32(record + 12);
+        r.entries[n].offset = get_u32(record + 12);
         ++n;
     }
     return n;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "host/host.h"
+#include "resources/little_endian.h"
 
 SaveRecord current_snapshot;
 

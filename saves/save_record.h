@@ -53,10 +53,3 @@ void read_save_record(const uint8_t in[SAVE_RECORD_SIZE], SaveRecord* record);
 // One VariableEntry in its 16-byte file form; also used by the system data file.
 void write_variable_entry(const VariableEntry& entry, uint8_t out[VARIABLE_ENTRY_SIZE]);
 void read_variable_entry(const uint8_t in[VARIABLE_ENTRY_SIZE], VariableEntry* entry);
-
-// Little-endian helpers.
-inline void put_u16(uint8_t* p, uint16_t v) {
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
-}
-inline uint16_t get_u16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }

@@ -6,6 +6,7 @@
 
 #include "host/host.h"
 #include "resources/block_codec.h"
+#include "resources/little_endian.h"
 #include "resources/memory.h"
 #include "resources/program.h"
 #include "resources/resource.h"

@@ -6,6 +6,7 @@
 
 #include "host/common/safe_write.h"
 #include "host/host.h"
+#include "resources/little_endian.h"
 #include "resources/resource.h"
 #include "tools/kit.h"
 
@@ -18,13 +19,10 @@ struct PakEntry {
     uint32_t offset;
 };
 
-uint32_t read_le32(const unsigned char* b) {
-    return static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 |
-           static_cast<uint32_t>(b[2]) << 16 | static_cast<uint32_t>(b[3]) << 24;
-}
-
-void put_le(std::string* out, uint32_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i) out->push_back(static_cast<char>(v >> (8 * i)));
+void append_le(std::string* out, uint32_t v, size_t bytes) {
+    uint8_t le[4];
+    put_u32(le, v);
+    out->append(reinterpret_cast<const char*>(le), bytes);
 }
 
 // The directory as the game reads it: a count that does not fit the file is
@@ -32,12 +30,12 @@ void put_le(std::string* out, uint32_t v, int bytes) {
 std::vector<PakEntry> read_directory(const unsigned char* data, size_t size) {
     std::vector<PakEntry> entries;
     if (size < 2) return entries;
-    long count = static_cast<int16_t>(data[0] | data[1] << 8);
+    long count = get_i16(data);
     for (long i = 0; i < count && 2 + (i + 1) * ARCHIVE_ENTRY_SIZE <= size; ++i) {
         const unsigned char* record = data + 2 + i * ARCHIVE_ENTRY_SIZE;
         PakEntry e;
         std::memcpy(e.key, record, sizeof e.key);
-        e.offset = read_le32(record + 12);
+        e.offset = get_u32(record + 12);
         entries.push_back(e);
     }
     return entries;
@@ -112,11 +110,11 @@ int pak_build(int count, char** files, const char* out_path) {
         if (end > UINT32_MAX) return kit_fail("the archive would pass 4 GiB at %s", files[i]);
     }
     std::string archive;
-    put_le(&archive, static_cast<uint32_t>(count), 2);
+    append_le(&archive, static_cast<uint32_t>(count), 2);
     uint32_t offset = static_cast<uint32_t>(2 + ARCHIVE_ENTRY_SIZE * static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
         archive.append(keys[i].c_str(), ARCHIVE_KEY_LENGTH + 1);
-        put_le(&archive, contents[i].empty() ? static_cast<uint32_t>(end) : offset, 4);
+        append_le(&archive, contents[i].empty() ? static_cast<uint32_t>(end) : offset, 4);
         offset += static_cast<uint32_t>(contents[i].size());
     }
     for (const std::string& c : contents) archive += c;

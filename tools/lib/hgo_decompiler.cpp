@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "resources/block_codec.h"
+#include "resources/little_endian.h"
 #include "scenario/instructions.h"
 #include "scenario/loader.h"
 #include "tools/lib/hgo_compiler.h"
@@ -41,18 +42,17 @@ struct Scenario {
     std::vector<Entry> entries;
 };
 
-uint16_t word_at(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 
 // The label table and the code area of a scenario file; false when the
 // table does not fit the data.
 bool read_scenario(const uint8_t* file, size_t size, Scenario* s) {
     if (size < 2) return false;
-    size_t n = word_at(file);
+    size_t n = get_u16(file);
     if (2 + 12 * n > size) return false;
     for (size_t i = 0; i < n; ++i) {
         const uint8_t* p = file + 2 + 12 * i;
-        s->entries.push_back({word_at(p), word_at(p + 2), word_at(p + 4), word_at(p + 6),
-                              word_at(p + 8), word_at(p + 10)});
+        s->entries.push_back({get_u16(p), get_u16(p + 2), get_u16(p + 4), get_u16(p + 6),
+                              get_u16(p + 8), get_u16(p + 10)});
     }
     s->code = file + 2 + 12 * n;
     s->size = size - 2 - 12 * n;
@@ -81,7 +81,7 @@ bool decode_insn(const Scenario& s, size_t pc, Insn* insn) {
             if (*f == OPERAND_WORD || *f == OPERAND_OFFSET) {
                 if (i + 2 > s.size) return false;
                 o.length = 2;
-                o.value = word_at(s.code + i);
+                o.value = get_u16(s.code + i);
             } else if (*f == OPERAND_BYTE) {
                 if (i + 1 > s.size) return false;
                 o.length = 1;
@@ -515,7 +515,7 @@ bool conditional_shape(Structured& d, size_t* pc, size_t to, const std::string& 
     const Scenario& s = d.s;
     uint8_t opcode = s.code[*pc];
     if (*pc + 3 > to) return false;
-    size_t end = word_at(s.code + *pc + 1);
+    size_t end = get_u16(s.code + *pc + 1);
     if (end < *pc + 4 || end > to || s.code[end - 1] != OP_END_BLOCK) return false;
     d.line(indent, head);
     size_t body_pc = *pc + 3;
@@ -524,7 +524,7 @@ bool conditional_shape(Structured& d, size_t* pc, size_t to, const std::string& 
     *pc = end;
     uint8_t opposite = opcode == OP_IF ? OP_UNLESS : OP_IF;
     if (end + 3 <= to && s.code[end] == opposite && d.seam_free(end)) {
-        size_t else_end = word_at(s.code + end + 1);
+        size_t else_end = get_u16(s.code + end + 1);
         if (else_end >= end + 4 && else_end <= to && s.code[else_end - 1] == OP_END_BLOCK) {
             size_t test = 0;
             std::string condition;
@@ -560,7 +560,7 @@ bool switch_block(Structured& d, size_t* pc, size_t to, const std::string& head,
     if (indent > NESTING_MAX) return false;
     const Entry* open = d.entry_at(*pc);
     if (!open || !plain_entry(*open, *pc, KIND_OPEN, false) || *pc + 3 > to) return false;
-    size_t end = word_at(s.code + *pc + 1);
+    size_t end = get_u16(s.code + *pc + 1);
     if (end < *pc + 5 || end > to || s.code[end - 2] != OP_BREAK || s.code[end - 1] != BREAK_CASE) return false;
     d.next++;
     d.line(indent, head);
@@ -812,7 +812,7 @@ bool hgo_decompile(const uint8_t* data, size_t size, std::string* source, std::s
         *error = std::to_string(file.size()) + " bytes; the game reads at most " + std::to_string(HGO_FILE_MAX);
         return false;
     }
-    if (file.size() < 2 || 2 + 12 * static_cast<size_t>(word_at(file.data())) > file.size()) {
+    if (file.size() < 2 || 2 + 12 * static_cast<size_t>(get_u16(file.data())) > file.size()) {
         *error = "not a scenario file: the label table runs past the end";
         return false;
     }

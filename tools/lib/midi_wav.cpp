@@ -5,6 +5,7 @@
 
 #include "host/common/midi_file.h"
 #include "host/host.h"
+#include "resources/little_endian.h"
 
 namespace {
 
@@ -18,25 +19,21 @@ struct WavOut {
     bool too_long = false;
 };
 
-void put_le(uint8_t* p, uint32_t value, int size) {
-    for (int i = 0; i < size; ++i) p[i] = static_cast<uint8_t>(value >> (8 * i));
-}
-
 // The 44-byte header of a PCM WAV file holding data_size bytes.
 void wav_header(uint8_t* h, uint32_t data_size) {
     const uint32_t rate = HOST_MIDI_RENDER_RATE, channels = 2, bytes_per_frame = 4;
     std::memcpy(h, "RIFF", 4);
-    put_le(h + 4, 36 + data_size, 4);
+    put_u32(h + 4, 36 + data_size);
     std::memcpy(h + 8, "WAVEfmt ", 8);
-    put_le(h + 16, 16, 4);
-    put_le(h + 20, 1, 2);  // PCM
-    put_le(h + 22, channels, 2);
-    put_le(h + 24, rate, 4);
-    put_le(h + 28, rate * bytes_per_frame, 4);
-    put_le(h + 32, bytes_per_frame, 2);
-    put_le(h + 34, 16, 2);
+    put_u32(h + 16, 16);
+    put_u16(h + 20, 1);  // PCM
+    put_u16(h + 22, channels);
+    put_u32(h + 24, rate);
+    put_u32(h + 28, rate * bytes_per_frame);
+    put_u16(h + 32, bytes_per_frame);
+    put_u16(h + 34, 16);
     std::memcpy(h + 36, "data", 4);
-    put_le(h + 40, data_size, 4);
+    put_u32(h + 40, data_size);
 }
 
 bool write_frames(const int16_t* frames, size_t count, void* user) {
@@ -48,7 +45,7 @@ bool write_frames(const int16_t* frames, size_t count, void* user) {
             out->too_long = true;
             return false;
         }
-        for (size_t i = 0; i < 2 * n; ++i) put_le(block + 2 * i, static_cast<uint16_t>(frames[i]), 2);
+        for (size_t i = 0; i < 2 * n; ++i) put_u16(block + 2 * i, static_cast<uint16_t>(frames[i]));
         out->failed = std::fwrite(block, 4, n, out->file) != n;
         out->frames += n;
         frames += 2 * n;

@@ -2,24 +2,14 @@
 #include "tools/lib/parts_bank_builder.h"
 
 #include "resources/block_codec.h"
+#include "resources/little_endian.h"
 #include "resources/parts_bank.h"
-
-namespace {
-
-void put_u16(std::vector<uint8_t>& out, size_t at, unsigned v) {
-    out[at] = static_cast<uint8_t>(v);
-    out[at + 1] = static_cast<uint8_t>(v >> 8);
-}
-
-uint16_t get_u16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-
-}  // namespace
 
 std::vector<uint8_t> part_pixel_block(const BankPart& part) {
     std::vector<uint8_t> block(8);
-    put_u16(block, 0, static_cast<unsigned>(part.width));
-    put_u16(block, 2, static_cast<unsigned>(part.height));
-    put_u16(block, 4, static_cast<unsigned>(part.key));
+    put_u16(&block[0], static_cast<uint16_t>(part.width));
+    put_u16(&block[2], static_cast<uint16_t>(part.height));
+    put_u16(&block[4], static_cast<uint16_t>(part.key));
     block.insert(block.end(), part.pixels.begin(), part.pixels.end());
     return block;
 }
@@ -31,7 +21,7 @@ std::vector<uint8_t> build_parts_bank(const std::vector<BankPart>& parts, std::s
     }
     std::vector<uint8_t> file(PARTS_BANK_HEADER_SIZE, 0);
     for (int i = 0; i < PARTS_BANK_ENTRIES; ++i)
-        put_u16(file, PARTS_BANK_TABLE_OFFSET + 2 * i, PARTS_BANK_TABLE_END);
+        put_u16(&file[PARTS_BANK_TABLE_OFFSET + 2 * i], PARTS_BANK_TABLE_END);
     std::vector<uint8_t> area;
     for (size_t i = 0; i < parts.size(); ++i) {
         const BankPart& part = parts[i];
@@ -48,7 +38,7 @@ std::vector<uint8_t> build_parts_bank(const std::vector<BankPart>& parts, std::s
             *error = "the parts take more than 65535 bytes";
             return {};
         }
-        put_u16(file, PARTS_BANK_TABLE_OFFSET + 2 * i, static_cast<unsigned>(area.size()));
+        put_u16(&file[PARTS_BANK_TABLE_OFFSET + 2 * i], static_cast<uint16_t>(area.size()));
         area.push_back(static_cast<uint8_t>(part.id));
         area.push_back(part.transparent ? 1 : 0);
         area.insert(area.end(), packed.begin(), packed.begin() + long(n));
@@ -57,7 +47,7 @@ std::vector<uint8_t> build_parts_bank(const std::vector<BankPart>& parts, std::s
         *error = "the parts take more than 65535 bytes";
         return {};
     }
-    put_u16(file, PARTS_BANK_SIZE_OFFSET, static_cast<unsigned>(area.size()));
+    put_u16(&file[PARTS_BANK_SIZE_OFFSET], static_cast<uint16_t>(area.size()));
     file.insert(file.end(), area.begin(), area.end());
     return file;
 }
