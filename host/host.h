@@ -41,8 +41,12 @@ bool host_start(int* argc, char** argv, const HostProgramInfo* info);
 // when NOVARI_LOG is set. Lines are UTF-8.
 // ---------------------------------------------------------------------------
 
-void host_log(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void host_vlog(const char* format, va_list args) __attribute__((format(printf, 1, 0)));
+void host_log(const char* format, ...) __attribute__((format(__printf__, 1, 2)));
+void host_vlog(const char* format, va_list args) __attribute__((format(__printf__, 1, 0)));
+
+// A line the system writes to its standard output (as the original's
+// console output), flushed at once; the text ends in its own line end.
+void host_write_stdout(const char* text);
 
 // ---------------------------------------------------------------------------
 // Text encoding (code page 932)

@@ -1,7 +1,6 @@
 #include "scenario/expression.h"
 
 #include <climits>
-#include <cstdio>
 
 #include "host/host.h"
 #include "scenario/instructions.h"
@@ -110,8 +109,7 @@ int32_t evaluate_expression() {
             case ITEM_OPERATOR: apply_operator(read_byte()); break;
             case ITEM_END: take_top_operand(); return current_frame().expression_result;
             default:
-                std::fputs("Internal Error!\n", stdout);
-                std::fflush(stdout);
+                host_write_stdout("Internal Error!\n");
                 return -1;
         }
     }
