@@ -2,7 +2,12 @@
 // that takes the arguments after its name and gives the exit code.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
 
 // Prints "novari-kit: <message>" on stderr and gives 1, for one-line errors.
 int kit_fail(const char* format, ...) __attribute__((format(printf, 1, 2)));
@@ -16,3 +21,33 @@ bool kit_write_file(const char* host_path, const void* data, size_t size);
 // program, with argv as its arguments after the program name, and gives its
 // exit status (128 + the signal when it was killed). No shell is involved.
 int kit_run_sdl_program(int argc, char** argv);
+
+// The sixteen colours of a plain PC palette, then greys: for writing
+// pictures that carry no colours of their own (parts, menu pictures).
+struct PngColour;
+void kit_plain_palette(PngColour palette[256]);
+
+// Reads a host file and hands it to the reader of its format; a file that
+// cannot be read, or that the reader refuses, gives a one-line error.
+template <typename Parsed>
+bool kit_read_with(const char* path, Parsed* out,
+                   bool (*reader)(const uint8_t*, size_t, Parsed*, std::string*)) {
+    unsigned char* data = nullptr;
+    size_t size = 0;
+    if (!kit_read_file(path, &data, &size)) return kit_fail("cannot read %s", path), false;
+    std::string error;
+    bool ok = reader(data, size, out, &error);
+    std::free(data);
+    if (!ok) kit_fail("%s: %s", path, error.c_str());
+    return ok;
+}
+
+// Reads a manifest (a host file) and calls line for each line that is
+// neither blank nor a comment ('#' first), without its line end. The first
+// line refused gives "MANIFEST:LINE: error" and false; so does a manifest
+// that cannot be read.
+bool kit_read_manifest(const char* path,
+                       const std::function<bool(const std::string& line, std::string* error)>& line);
+// The directory part of a host path with its slash ("" for none): manifests
+// name their files relative to themselves.
+std::string kit_directory_of(const std::string& path);

@@ -2,7 +2,9 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <sstream>
 
+#include "host/common/png_io.h"
 #include "host/common/safe_write.h"
 #include "tools/kit.h"
 
@@ -53,3 +55,36 @@ bool kit_write_file(const char* host_path, const void* data, size_t size) {
     return write_file_safely(host_path, data, size);
 }
 
+
+void kit_plain_palette(PngColour palette[256]) {
+    static const uint8_t base[16][3] = {
+        {0, 0, 0},     {0, 0, 170},   {170, 0, 0},   {170, 0, 170}, {0, 170, 0},  {0, 170, 170},
+        {170, 85, 0},  {170, 170, 170}, {85, 85, 85}, {85, 85, 255}, {255, 85, 85}, {255, 85, 255},
+        {85, 255, 85}, {85, 255, 255}, {255, 255, 85}, {255, 255, 255}};
+    for (int i = 0; i < 256; ++i)
+        palette[i] = i < 16 ? PngColour{base[i][0], base[i][1], base[i][2]}
+                            : PngColour{uint8_t(i), uint8_t(i), uint8_t(i)};
+}
+
+bool kit_read_manifest(const char* path,
+                       const std::function<bool(const std::string& line, std::string* error)>& line) {
+    unsigned char* data = nullptr;
+    size_t size = 0;
+    if (!kit_read_file(path, &data, &size)) return kit_fail("cannot read %s", path), false;
+    std::istringstream lines(std::string(reinterpret_cast<char*>(data), size));
+    std::free(data);
+    std::string text;
+    for (int number = 1; std::getline(lines, text); ++number) {
+        if (!text.empty() && text.back() == '\r') text.pop_back();
+        size_t first = text.find_first_not_of(" \t");
+        if (first == std::string::npos || text[first] == '#') continue;
+        std::string error;
+        if (!line(text, &error)) return kit_fail("%s:%d: %s", path, number, error.c_str()), false;
+    }
+    return true;
+}
+
+std::string kit_directory_of(const std::string& path) {
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "" : path.substr(0, slash + 1);
+}

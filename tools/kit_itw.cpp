@@ -20,20 +20,6 @@
 
 namespace {
 
-std::string directory_of(const std::string& path) {
-    size_t slash = path.rfind('/');
-    return slash == std::string::npos ? "" : path.substr(0, slash + 1);
-}
-
-bool read_text(const char* path, std::string* text) {
-    unsigned char* data = nullptr;
-    size_t size = 0;
-    if (!kit_read_file(path, &data, &size)) return false;
-    text->assign(reinterpret_cast<char*>(data), size);
-    std::free(data);
-    return true;
-}
-
 bool part_from_line(const std::string& line, const std::string& base, BankPart* part,
                     std::string* error) {
     std::istringstream in(line);
@@ -78,21 +64,15 @@ bool part_from_line(const std::string& line, const std::string& base, BankPart* 
 }
 
 int itw_build(const char* manifest, const char* out) {
-    std::string text;
-    if (!read_text(manifest, &text)) return kit_fail("cannot read %s", manifest);
     std::vector<BankPart> parts;
-    std::istringstream lines(text);
-    std::string line;
-    for (int number = 1; std::getline(lines, line); ++number) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        size_t first = line.find_first_not_of(" \t");
-        if (first == std::string::npos || line[first] == '#') continue;
+    std::string base = kit_directory_of(manifest);
+    bool read = kit_read_manifest(manifest, [&](const std::string& line, std::string* error) {
         BankPart part;
-        std::string error;
-        if (!part_from_line(line, directory_of(manifest), &part, &error))
-            return kit_fail("%s:%d: %s", manifest, number, error.c_str());
+        if (!part_from_line(line, base, &part, error)) return false;
         parts.push_back(std::move(part));
-    }
+        return true;
+    });
+    if (!read) return 1;
     std::string error;
     std::vector<uint8_t> bank = build_parts_bank(parts, &error);
     if (bank.empty()) return kit_fail("%s: %s", manifest, error.c_str());
@@ -100,14 +80,7 @@ int itw_build(const char* manifest, const char* out) {
 }
 
 bool read_bank(const char* path, std::vector<BankPart>* parts) {
-    unsigned char* data = nullptr;
-    size_t size = 0;
-    if (!kit_read_file(path, &data, &size)) return kit_fail("cannot read %s", path), false;
-    std::string error;
-    bool ok = read_parts_bank(data, size, parts, &error);
-    std::free(data);
-    if (!ok) kit_fail("%s: %s", path, error.c_str());
-    return ok;
+    return kit_read_with(path, parts, read_parts_bank);
 }
 
 int itw_list(const char* path) {
@@ -119,24 +92,12 @@ int itw_list(const char* path) {
     return 0;
 }
 
-// The parts carry no colours of their own; they are written with the
-// sixteen colours of a plain PC palette, then greys.
-void extract_palette(PngColour palette[256]) {
-    static const uint8_t base[16][3] = {
-        {0, 0, 0},     {0, 0, 170},   {170, 0, 0},   {170, 0, 170}, {0, 170, 0},  {0, 170, 170},
-        {170, 85, 0},  {170, 170, 170}, {85, 85, 85}, {85, 85, 255}, {255, 85, 85}, {255, 85, 255},
-        {85, 255, 85}, {85, 255, 255}, {255, 255, 85}, {255, 255, 255}};
-    for (int i = 0; i < 256; ++i)
-        palette[i] = i < 16 ? PngColour{base[i][0], base[i][1], base[i][2]}
-                            : PngColour{uint8_t(i), uint8_t(i), uint8_t(i)};
-}
-
 int itw_extract(const char* path, const char* dir) {
     std::vector<BankPart> parts;
     if (!read_bank(path, &parts)) return 1;
     mkdir(dir, 0777);
     PngColour palette[256];
-    extract_palette(palette);
+    kit_plain_palette(palette);  // the parts carry no colours of their own
     std::string manifest = "# id file transparency key\n";
     int result = 0;
     int seen[256] = {};
