@@ -51,6 +51,8 @@ void call(HotRegionHandler fn, int x, int y) {
 
 }  // namespace
 
+void reset_hot_regions() { tracker = Tracker{}; }
+
 void set_hot_region_fallbacks(HotRegionHandler decide, HotRegionHandler cancel) {
     tracker.fallback_decide = decide;
     tracker.fallback_cancel = cancel;

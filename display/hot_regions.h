@@ -31,6 +31,8 @@ struct HotRegionSet {
 // current and forgets the current region.
 void set_hot_region_fallbacks(HotRegionHandler decide, HotRegionHandler cancel);
 void set_hot_region_set(const HotRegionSet* set);
+// No fallbacks, the built-in empty set, no current region (program start).
+void reset_hot_regions();
 // One pass: enter, leave, decide and cancel as the pointer and buttons say.
 void track_hot_regions();
 // 1 when the pointer lies in a region of the current set.

@@ -9,6 +9,7 @@
 #include "fuzz/fuzz_medium.h"
 #include "host/headless/headless.h"
 #include "resources/resource.h"
+#include "resources/system_reset.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz_write_medium_file(medium, "EDOFILE.PAK", data, size);
 
-    reset_resources();
+    system_reset();
     load_archive_directory("EDOFILE.PAK");
     int count = archive_entry_count();
     if (count < 0 || (count > 0 && 2 + static_cast<size_t>(count) * ARCHIVE_ENTRY_SIZE > size))

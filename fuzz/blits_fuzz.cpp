@@ -12,6 +12,7 @@
 #include "host/headless/headless.h"
 #include "platform/message_pump.h"
 #include "resources/program.h"
+#include "resources/system_reset.h"
 
 namespace {
 
@@ -135,6 +136,7 @@ void run(Reader& in) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    system_reset();
     HostWindow window = host_create_window("fuzz", 640, 400);
     set_main_window(window, "fuzz");
     host_set_window_proc(main_window_proc);

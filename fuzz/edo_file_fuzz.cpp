@@ -10,6 +10,7 @@
 #include "fuzz/fuzz_medium.h"
 #include "host/headless/headless.h"
 #include "resources/edo.h"
+#include "resources/system_reset.h"
 
 namespace {
 std::string medium;
@@ -23,7 +24,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz_write_medium_file(medium, "PIC.EDO", data, size);
-    reset_picture_cache();
+    system_reset();
     int column = size > 5 ? int8_t(data[5]) : 0;
     int row = size > 6 ? int8_t(data[6]) * 4 : 0;
     picture_palette("@a:pic.edo");

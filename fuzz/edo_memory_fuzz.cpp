@@ -7,8 +7,10 @@
 
 #include "display/frame_buffer.h"
 #include "resources/edo.h"
+#include "resources/system_reset.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    system_reset();
     init_frame_buffers();
     return 0;
 }

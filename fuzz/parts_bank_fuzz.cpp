@@ -10,12 +10,14 @@
 #include "fuzz/fuzz_medium.h"
 #include "host/headless/headless.h"
 #include "resources/parts_bank.h"
+#include "resources/system_reset.h"
 
 namespace {
 std::string medium;
 }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    system_reset();
     medium = fuzz_make_medium();
     init_frame_buffers();
     return 0;

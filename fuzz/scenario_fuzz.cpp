@@ -9,6 +9,7 @@
 
 #include "fuzz/fuzz_medium.h"
 #include "host/headless/headless.h"
+#include "resources/system_reset.h"
 #include "scenario/interpreter.h"
 #include "scenario/loader.h"
 #include "scenario/message_window.h"
@@ -31,10 +32,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz_write_medium_file(medium, "FUZZ.HGO", data, size);
 
+    system_reset();
     headless_reset();
-    clear_interpreter();
-    clear_scenario_file();
-    clear_message_window_state();
     interpreter.step_budget = FUZZ_STEPS;
     start_scenario("@b:fuzz.hgo");
     if (interpreter.depth < 0 || interpreter.depth >= MAX_DEPTH) __builtin_trap();

@@ -7,6 +7,8 @@
 
 SaveRecord current_snapshot;
 
+void reset_save_snapshot() { current_snapshot = SaveRecord{}; }
+
 const char* save_signature() { return SJ("ネリカヤSAV"); }
 
 void write_variable_entry(const VariableEntry& entry, uint8_t out[VARIABLE_ENTRY_SIZE]) {

@@ -43,6 +43,7 @@ struct SaveRecord {
 
 // The current snapshot, zeroed at program start.
 extern SaveRecord current_snapshot;
+void reset_save_snapshot();
 
 // The 11 signature bytes and the terminator.
 const char* save_signature();

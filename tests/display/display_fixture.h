@@ -10,15 +10,13 @@
 #include "host/headless/headless.h"
 #include "platform/message_pump.h"
 #include "resources/program.h"
+#include "resources/system_reset.h"
 
 class DisplayTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        system_reset();
         headless_reset();
-        reset_message_pump();
-        reset_palette();
-        reset_presentation();
-        reset_frame_buffers();
         window = host_create_window("novari", 640, 400);
         set_main_window(window, "novari");
         host_set_window_proc(main_window_proc);

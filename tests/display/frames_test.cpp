@@ -13,6 +13,7 @@
 #include "platform/timer.h"
 #include "resources/parts_bank.h"
 #include "resources/resource.h"
+#include "resources/system_reset.h"
 #include "tests/support/temp_dir.h"
 #include "tools/lib/parts_bank_builder.h"
 #include "tools/lib/sample_pictures.h"
@@ -35,19 +36,12 @@ protected:
     void SetUp() override {
         DisplayTest::SetUp();
         view = new ViewDirs();
-        reset_resources();
-        reset_parts_banks();
-        reset_frames();
-        reset_tick_timer();
-        reset_input();
         install_keyboard_handler();
         install_mouse_handler();
         clear_screen(12);
     }
     void TearDown() override {
-        reset_tick_timer();
-        reset_parts_banks();
-        reset_text_renderer();
+        system_reset();
         delete view;
     }
     void load_bank(const std::vector<BankPart>& parts) {

@@ -11,6 +11,7 @@
 #include "host/headless/headless.h"
 #include "platform/input.h"
 #include "platform/timer.h"
+#include "resources/system_reset.h"
 
 namespace {
 
@@ -18,17 +19,11 @@ class Transitions : public DisplayTest {
 protected:
     void SetUp() override {
         DisplayTest::SetUp();
-        reset_tick_timer();
-        reset_transitions();
-        reset_input();
         install_keyboard_handler();
         install_mouse_handler();
         samples().clear();
     }
-    void TearDown() override {
-        reset_transitions();
-        reset_tick_timer();
-    }
+    void TearDown() override { system_reset(); }
     // Colour c at level c in all three components, none above brightest.
     static PaletteLevels levels(uint8_t brightest) {
         PaletteLevels p;

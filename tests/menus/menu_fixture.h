@@ -23,6 +23,7 @@
 #include "resources/parts_bank.h"
 #include "resources/program.h"
 #include "resources/resource.h"
+#include "resources/system_reset.h"
 #include "tests/support/temp_dir.h"
 #include "tools/lib/parts_bank_builder.h"
 #include "tools/lib/sample_pictures.h"
@@ -32,6 +33,7 @@ constexpr int BACKGROUND = 12;
 class MenuTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        system_reset();
         headless_reset();
         // A menu left waiting: show what it did before the run ends.
         headless_on_stuck([](const char* why) {
@@ -39,18 +41,6 @@ protected:
             std::fprintf(stderr, "stuck: %s\n", why);
         });
         view = new ViewDirs();
-        reset_message_pump();
-        reset_program_state();
-        reset_palette();
-        reset_presentation();
-        reset_frame_buffers();
-        reset_resources();
-        reset_parts_banks();
-        reset_frames();
-        reset_tick_timer();
-        reset_input();
-        reset_choice_menu();
-        reset_prompts();
         window = host_create_window("novari", 640, 400);
         set_main_window(window, "novari");
         host_set_window_proc(main_window_proc);
@@ -73,10 +63,7 @@ protected:
         clear_screen(BACKGROUND);
     }
     void TearDown() override {
-        reset_choice_menu();
-        reset_tick_timer();
-        reset_parts_banks();
-        reset_text_renderer();
+        system_reset();
         delete view;
     }
     void script(const std::string& text) { ASSERT_TRUE(headless_set_script(text.c_str(), "test")); }

@@ -12,6 +12,7 @@
 #include "platform/message_pump.h"
 #include "platform/timer.h"
 #include "resources/program.h"
+#include "resources/system_reset.h"
 #include "tests/support/midi_builder.h"
 #include "tests/support/temp_dir.h"
 
@@ -38,11 +39,8 @@ struct Music : ::testing::Test {
     ViewDirs dirs;
 
     void SetUp() override {
+        system_reset();
         headless_reset();
-        reset_tick_timer();
-        reset_message_pump();
-        reset_program_state();
-        reset_music();
         host_set_window_proc(main_window_proc);
         set_main_window(MAIN, "test");
         install_music_handler();

@@ -10,6 +10,7 @@
 #include "platform/message_pump.h"
 #include "platform/timer.h"
 #include "resources/program.h"
+#include "resources/system_reset.h"
 
 namespace {
 
@@ -28,10 +29,7 @@ void fallback_cancel(int x, int y) { record("fallback-cancel", x, y); }
 class HotRegionTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        reset_message_pump();
-        reset_tick_timer();
-        reset_program_state();
-        reset_input();
+        system_reset();
         headless_reset();
         host_set_window_proc(main_window_proc);
         install_keyboard_handler();

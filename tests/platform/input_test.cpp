@@ -7,22 +7,20 @@
 #include "platform/message_pump.h"
 #include "platform/timer.h"
 #include "resources/program.h"
+#include "resources/system_reset.h"
 
 namespace {
 
 class InputTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        reset_message_pump();
-        reset_tick_timer();
-        reset_program_state();
-        reset_input();
+        system_reset();
         headless_reset();
         host_set_window_proc(main_window_proc);
         install_keyboard_handler();
         install_mouse_handler();
     }
-    void TearDown() override { reset_tick_timer(); }
+    void TearDown() override { system_reset(); }
 
     static void key(int vk, bool down) { host_post_message(1, down ? WM_KEYDOWN : WM_KEYUP, vk, 0); }
     static void mouse(uint32_t message, uintptr_t buttons, int x, int y) {
@@ -85,9 +83,10 @@ TEST_F(InputTest, ShiftCountsAsItStoodWhenTabWasPressed) {
         {"press Shift\nrelease Shift\npress Tab\nwait 1", PAD_TAB},
     };
     for (const Case& c : cases) {
-        reset_tick_timer();
+        system_reset();
         headless_reset();
-        clear_keys();
+        install_keyboard_handler();
+        install_mouse_handler();
         script(c.script);
         wait_ticks(1);
         EXPECT_EQ(read_pad(), c.pad) << c.script;

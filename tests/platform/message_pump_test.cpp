@@ -8,6 +8,7 @@
 #include "host/headless/headless.h"
 #include "platform/timer.h"
 #include "resources/program.h"
+#include "resources/system_reset.h"
 
 namespace {
 
@@ -16,9 +17,7 @@ std::vector<std::string> seen;
 class MessagePumpTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        reset_message_pump();
-        reset_tick_timer();
-        reset_program_state();
+        system_reset();
         headless_reset();
         host_set_window_proc(main_window_proc);
         seen.clear();

@@ -10,6 +10,7 @@
 #include "display/frame_buffer.h"
 #include "host/headless/headless.h"
 #include "resources/program.h"
+#include "resources/system_reset.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -17,17 +18,15 @@ namespace {
 struct Text : ::testing::Test {
     ViewDirs* view = nullptr;
     void SetUp() override {
+        system_reset();
         headless_reset();
         view = new ViewDirs();
-        reset_program_state();
-        reset_frame_buffers();
         init_frame_buffers();
-        reset_text_renderer();
         init_text_renderer();
         clear_screen(9);
     }
     void TearDown() override {
-        reset_text_renderer();
+        system_reset();
         delete view;
     }
     // Columns of row y that no longer hold the background 9.

@@ -8,6 +8,7 @@
 #include "host/headless/headless.h"
 #include "platform/message_pump.h"
 #include "resources/program.h"
+#include "resources/system_reset.h"
 
 namespace {
 
@@ -16,14 +17,12 @@ std::vector<std::string> calls;
 class TimerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        reset_tick_timer();
-        reset_message_pump();
-        reset_program_state();
+        system_reset();
         headless_reset();
         host_set_window_proc(main_window_proc);
         calls.clear();
     }
-    void TearDown() override { reset_tick_timer(); }
+    void TearDown() override { system_reset(); }
 };
 
 void note_a() { calls.emplace_back("a"); }
@@ -58,7 +57,7 @@ TEST_F(TimerTest, RefusedPeriodicTimerFallsBackToTheWindowTimer) {
         bool caps, begin, event;
     } cases[] = {{false, false, false}, {true, true, false}, {true, false, true}};
     for (const Case& c : cases) {
-        reset_tick_timer();
+        system_reset();
         headless_reset();
         headless_set_timer_caps(c.caps, 1, 1000);
         headless_refuse_timers(c.begin, c.event, false);

@@ -13,6 +13,7 @@
 #include "resources/edo_decoder.h"
 #include "resources/program.h"
 #include "resources/resource.h"
+#include "resources/system_reset.h"
 
 namespace {
 
@@ -216,11 +217,8 @@ TEST(EdoStreams, LengthChainOf30000) {
 }
 
 TEST(EdoStreams, PicturesLandBottomUpInTheDrawBuffer) {
+    system_reset();
     headless_reset();
-    reset_resources();
-    reset_program_state();
-    reset_picture_cache();
-    reset_frame_buffers();
     init_frame_buffers();
     clear_screen(2);
     // One column, two rows: 7 over 1, then six copies of it (code 1, length 5).

@@ -9,6 +9,7 @@
 #include "resources/edo_decoder.h"
 #include "resources/program.h"
 #include "resources/resource.h"
+#include "resources/system_reset.h"
 #include "tests/support/temp_dir.h"
 #include "tools/lib/edo_encoder.h"
 #include "tools/lib/sample_pictures.h"
@@ -344,12 +345,9 @@ namespace {
 struct PictureFiles : ::testing::Test {
     ViewDirs* view = nullptr;
     void SetUp() override {
+        system_reset();
         headless_reset();
         view = new ViewDirs();
-        reset_resources();
-        reset_program_state();
-        reset_picture_cache();
-        reset_frame_buffers();
         init_frame_buffers();
     }
     void TearDown() override { delete view; }

@@ -9,6 +9,7 @@
 #include "resources/parts_bank.h"
 #include "resources/program.h"
 #include "resources/resource.h"
+#include "resources/system_reset.h"
 #include "tests/support/temp_dir.h"
 #include "tools/lib/parts_bank_builder.h"
 
@@ -24,17 +25,14 @@ BankPart part(int id, bool transparent, int key, uint8_t colour, int w = 8, int 
 struct PartsBanks : ::testing::Test {
     ViewDirs* view = nullptr;
     void SetUp() override {
+        system_reset();
         headless_reset();
         view = new ViewDirs();
-        reset_resources();
-        reset_program_state();
-        reset_parts_banks();
-        reset_frame_buffers();
         init_frame_buffers();
         clear_screen(9);
     }
     void TearDown() override {
-        reset_parts_banks();
+        system_reset();
         delete view;
     }
     void put(const char* name, const std::vector<uint8_t>& bytes) {

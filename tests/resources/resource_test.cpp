@@ -11,6 +11,7 @@
 #include "resources/memory.h"
 #include "resources/program.h"
 #include "resources/resource.h"
+#include "resources/system_reset.h"
 #include "tests/support/temp_dir.h"
 
 // The allocation that cannot be met must reach mem_alloc's own handling.
@@ -48,8 +49,7 @@ std::string read_all(FILE* f) {
 
 struct Fresh : ::testing::Test {
     void SetUp() override {
-        reset_resources();
-        reset_program_state();
+        system_reset();
         headless_reset();
     }
 };
@@ -155,7 +155,7 @@ TEST_F(Archive, DamagedDirectoriesReadNoFurtherThanTheFile) {
         {std::string(), 0},
     };
     for (const Case& c : cases) {
-        reset_resources();
+        system_reset();
         load(c.bytes);
         EXPECT_EQ(archive_entry_count(), c.entries) << c.bytes.size();
     }

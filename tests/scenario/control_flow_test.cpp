@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "host/headless/headless.h"
+#include "resources/system_reset.h"
 #include "scenario/interpreter.h"
 #include "scenario/loader.h"
 #include "scenario/message_window.h"
@@ -35,7 +36,7 @@ TEST_F(ControlFlowTest, IfElseRestoresTheConditionAfterTheThenPart) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cond);
-        clear_interpreter();
+        system_reset();
         run(if_else(c.cond, c.then_value));
         EXPECT_EQ(global("@THEN"), c.then_ran);
         EXPECT_EQ(global("@ELSE"), c.else_ran);
@@ -114,7 +115,7 @@ TEST_F(ControlFlowTest, SwitchTakesTheFirstMatchOrDefaultInTableOrder) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.labels));
-        clear_interpreter();
+        system_reset();
         run(switch_over(c.v, c.labels));
         EXPECT_EQ(global("@R"), c.r);
         EXPECT_EQ(global("@AFTER"), 1);
@@ -138,7 +139,7 @@ TEST_F(ControlFlowTest, CasesInsideANestedSwitchBelongToItAndLaterCasesStayReach
     run(build("2"));
     EXPECT_EQ(global("@R"), 2);
     EXPECT_EQ(global("@IN"), 0);
-    clear_interpreter();
+    system_reset();
     run(build("1"));
     // Case 1 runs into the inner switch, which has no case 1 and leaves at its
     // body start; the outer case 2 label then leaves the outer switch.
@@ -177,7 +178,7 @@ TEST_F(ControlFlowTest, LevelEndingsAtDepthZeroEndTheGame) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        clear_interpreter();
+        system_reset();
         ScenarioBuilder b;
         b.label_entry("MAIN");
         c.ending(b);
@@ -208,7 +209,7 @@ TEST_F(ControlFlowTest, NestedLevelsEndByTheirOwnRules) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        clear_interpreter();
+        system_reset();
         headless_reset();
         ScenarioBuilder b;
         b.label_entry("MAIN").end_game();
@@ -289,8 +290,7 @@ TEST_F(ControlFlowTest, LayoutItemTextAndCountInstructionsSetTheirState) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        clear_interpreter();
-        clear_message_window_state();
+        system_reset();
         message_window.open = true;
         ScenarioBuilder b;
         b.label_entry("MAIN");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "resources/system_reset.h"
 #include "scenario/interpreter.h"
 #include "scenario/variables.h"
 #include "tests/scenario/scenario_helpers.h"
@@ -26,7 +27,7 @@ TEST_F(ExpressionTest, PostfixItemsGiveTheTableValues) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.items);
-        clear_interpreter();
+        system_reset();
         ScenarioBuilder b;
         b.label_entry("MAIN").expr(c.items).set("@R").end_game();
         run(b);

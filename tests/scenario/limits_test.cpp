@@ -6,6 +6,7 @@
 
 #include "host/headless/headless.h"
 #include "resources/block_codec.h"
+#include "resources/system_reset.h"
 #include "scenario/interpreter.h"
 #include "scenario/loader.h"
 #include "scenario/variables.h"
@@ -54,7 +55,7 @@ TEST_F(LimitsTest, BrokenLimitsStopTheScenarioWithAnErrorBox) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reason);
-        clear_interpreter();
+        system_reset();
         headless_reset();
         ScenarioBuilder b;
         b.label_entry("MAIN");
@@ -81,7 +82,7 @@ TEST_F(LimitsTest, OperandsCutOffByTheEndOfTheFileStopTheScenario) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reason);
-        clear_interpreter();
+        system_reset();
         headless_reset();
         ScenarioBuilder b;
         b.byte(14).string("MAIN").raw_entry('[', 0, 6, 0, 1, 0).bytes(c.body);
@@ -107,7 +108,7 @@ TEST_F(LimitsTest, AStoppedScenarioStaysStopped) {
     put_file("BROKEN.HGO", {0xFF, 0x00});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        clear_interpreter();
+        system_reset();
         ScenarioBuilder b;
         b.label_entry("MAIN");
         c.body(b);
@@ -161,7 +162,7 @@ TEST_F(LimitsTest, UnusableFilesAreRefusedBeforeAnythingRuns) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reason);
-        clear_interpreter();
+        system_reset();
         headless_reset();
         put_file("TEST.HGO", c.bytes);
         start_scenario("@b:test.hgo");

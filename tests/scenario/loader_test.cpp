@@ -4,6 +4,7 @@
 
 #include "resources/block_codec.h"
 #include "resources/resource.h"
+#include "resources/system_reset.h"
 #include "saves/save_record.h"
 #include "scenario/interpreter.h"
 #include "scenario/loader.h"
@@ -33,7 +34,7 @@ TEST_F(LoaderTest, PlainAndCompressedFilesLoadTheSameBytesAndStartAtMain) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        clear_interpreter();
+        system_reset();
         put_file("TEST.HGO", c.bytes);
         reset_interpreter_state();
         load_scenario("@b:test.hgo");

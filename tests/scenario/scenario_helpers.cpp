@@ -1,3 +1,4 @@
+#include "resources/system_reset.h"
 #include "tests/scenario/scenario_helpers.h"
 
 #include "host/common/event_log.h"
@@ -9,18 +10,11 @@
 #include "scenario/message_window.h"
 
 ScenarioTest::ScenarioTest() {
+    system_reset();
     headless_reset();
-    reset_resources();
-    clear_interpreter();
-    clear_scenario_file();
-    clear_message_window_state();
-    current_snapshot = SaveRecord{};
 }
 
-ScenarioTest::~ScenarioTest() {
-    clear_scenario_file();
-    reset_resources();
-}
+ScenarioTest::~ScenarioTest() { system_reset(); }
 
 void ScenarioTest::put_file(const std::string& name, const std::vector<uint8_t>& bytes) const {
     dirs.dir.write("medium/" + name, std::string(bytes.begin(), bytes.end()));

@@ -2,13 +2,14 @@
 
 #include <string>
 
+#include "resources/system_reset.h"
 #include "scenario/interpreter.h"
 #include "scenario/variables.h"
 
 namespace {
 
 struct VariablesTest : testing::Test {
-    VariablesTest() { clear_interpreter(); }
+    VariablesTest() { system_reset(); }
 };
 
 TEST_F(VariablesTest, GlobalNamesIgnoreCaseAndLocalsBelongToTheirDepth) {

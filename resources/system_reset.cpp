@@ -1,0 +1,53 @@
+#include "resources/system_reset.h"
+
+#include "display/frame_buffer.h"
+#include "display/frames.h"
+#include "display/hot_regions.h"
+#include "display/palette.h"
+#include "display/presentation.h"
+#include "menus/choice_menu.h"
+#include "menus/prompts.h"
+#include "music/music.h"
+#include "platform/input.h"
+#include "platform/message_pump.h"
+#include "platform/text.h"
+#include "platform/timer.h"
+#include "platform/transitions.h"
+#include "resources/edo.h"
+#include "resources/parts_bank.h"
+#include "resources/program.h"
+#include "resources/resource.h"
+#include "saves/save_record.h"
+#include "scenario/interpreter.h"
+#include "scenario/loader.h"
+#include "scenario/message_window.h"
+
+void system_reset() {
+    // The tick and what runs on it.
+    reset_tick_timer();
+    reset_transitions();
+    reset_music();
+    // The game: menus, the message window, the interpreter and its file.
+    reset_prompts();
+    reset_choice_menu();
+    clear_message_window_state();
+    clear_interpreter();
+    clear_scenario_file();
+    reset_save_snapshot();
+    // Text, input and the regions the pointer enters.
+    reset_text_renderer();
+    reset_input();
+    reset_hot_regions();
+    // Pictures: frames, parts banks, the picture cache, the frame buffers,
+    // the window's layout and the palette.
+    reset_frames();
+    reset_parts_banks();
+    reset_picture_cache();
+    reset_presentation();
+    reset_frame_buffers();
+    reset_palette();
+    // Files, messages and the program itself last.
+    reset_resources();
+    reset_message_pump();
+    reset_program_state();
+}
