@@ -18,6 +18,7 @@
 #include "resources/program.h"
 #include "resources/resource.h"
 #include "saves/save_record.h"
+#include "saves/system_data.h"
 #include "scenario/interpreter.h"
 #include "scenario/loader.h"
 #include "scenario/message_window.h"
@@ -34,6 +35,7 @@ void system_reset() {
     clear_interpreter();
     clear_scenario_file();
     reset_save_snapshot();
+    reset_system_data();
     // Text, input and the regions the pointer enters.
     reset_text_renderer();
     reset_input();

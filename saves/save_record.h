@@ -40,6 +40,9 @@ struct SaveRecord {
     char current_scenario[SAVE_PATH_SIZE];
     uint16_t scenario_mark;
 };
+// The fields have no padding between them, so the record in memory has the
+// size of its file form; files are still read and written field by field.
+static_assert(sizeof(SaveRecord) == SAVE_RECORD_SIZE);
 
 // The current snapshot, zeroed at program start.
 extern SaveRecord current_snapshot;

@@ -14,6 +14,7 @@ int kit_ini(int argc, char** argv);
 int kit_itw(int argc, char** argv);
 int kit_midi(int argc, char** argv);
 int kit_pak(int argc, char** argv);
+int kit_sav(int argc, char** argv);
 int kit_view(int argc, char** argv);
 
 namespace {
@@ -41,6 +42,7 @@ const KitCommand kit_commands[] = {
     {"itw", kit_itw, "itw build MANIFEST OUT | itw list IN | itw extract IN DIR"},
     {"midi", kit_midi, "midi play FILE [--wav OUT | --loop]"},
     {"pak", kit_pak, "pak build OUT FILE... | pak list PAK | pak extract PAK NAME OUT"},
+    {"sav", kit_sav, "sav dump FILE | sav new-system FILE [NAME=VALUE...]"},
     {"view", kit_view, "view FILE.edo [--screenshot OUT.png]"},
     {nullptr, nullptr, nullptr},
 };

@@ -18,6 +18,30 @@ constexpr char TEMP_MARK[] = ".new-";
 constexpr size_t TEMP_RANDOM = 6;  // the XXXXXX of mkstemp
 constexpr int MAX_LINK_HOPS = 40;  // as the kernel's limit
 
+struct InjectedFailure {
+    SafeWriteStep step = SafeWriteStep::create;
+    int error = 0;
+    int count = 0;  // -1: for ever
+};
+
+InjectedFailure injected;
+
+// True when this step of the current write is to fail (errno set).
+bool injected_at(SafeWriteStep step) {
+    if (injected.count == 0 || injected.step != step) return false;
+    if (injected.count > 0) --injected.count;
+    errno = injected.error;
+    return true;
+}
+
+// A disk that fills up takes part of the data first.
+bool injected_short_write(FILE* file) {
+    if (injected.count == 0 || injected.step != SafeWriteStep::write) return false;
+    off_t size = lseek(fileno(file), 0, SEEK_END);
+    if (size > 0 && ftruncate(fileno(file), size / 2) != 0) return true;
+    return injected_at(SafeWriteStep::write);
+}
+
 std::string without_trailing_slashes(std::string path) {
     while (path.size() > 1 && path.back() == '/') path.pop_back();
     return path;
@@ -125,6 +149,10 @@ bool target_mode(const std::string& target, mode_t* mode) {
 
 }  // namespace
 
+void safe_write_inject_failure(SafeWriteStep step, int error, int count) {
+    injected = InjectedFailure{step, error, count};
+}
+
 bool safe_output_open(const char* host_path, SafeOutput* out) {
     *out = SafeOutput{};
     std::string target = resolve_links(host_path);
@@ -132,6 +160,7 @@ bool safe_output_open(const char* host_path, SafeOutput* out) {
     if (!target_mode(target, &mode)) return false;
     remove_leftovers(target);
     std::string temp = target + TEMP_MARK + std::string(TEMP_RANDOM, 'X');
+    if (injected_at(SafeWriteStep::create)) return false;
     int fd = mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) return false;
     // The lock lives as long as the descriptor: until the rename is done.
@@ -153,7 +182,9 @@ bool safe_output_commit(SafeOutput* out) {
     if (!out->file) return false;
     // Renamed while the file is still open, so that no other write takes it
     // for a leftover in between.
-    bool ok = std::fflush(out->file) == 0 && !std::ferror(out->file) && fsync(fileno(out->file)) == 0 &&
+    bool ok = std::fflush(out->file) == 0 && !std::ferror(out->file) &&
+              !injected_short_write(out->file) && !injected_at(SafeWriteStep::sync) &&
+              fsync(fileno(out->file)) == 0 && !injected_at(SafeWriteStep::rename) &&
               rename(out->temp.c_str(), out->target.c_str()) == 0;
     int saved = errno;
     std::fclose(out->file);

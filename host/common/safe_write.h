@@ -48,3 +48,11 @@ struct SafeDirectory {
 bool safe_directory_open(const char* host_path, SafeDirectory* out);
 bool safe_directory_commit(SafeDirectory* out);
 void safe_directory_abandon(SafeDirectory* out);
+
+// The steps of a safe write, for tests that make one of them fail.
+enum class SafeWriteStep { create, write, sync, rename };
+// The next count safe writes (-1: every one from now on; 0: none) fail at
+// that step with the error, as a full disk or a failing device would: a
+// failing write keeps half the data in the new file first. The target stays
+// untouched.
+void safe_write_inject_failure(SafeWriteStep step, int error, int count);

@@ -69,6 +69,13 @@ enum class HeadlessMidiCommand { open, seek, play, stop, close };
 // every one from now on), as a real device might.
 void headless_midi_fail(HeadlessMidiCommand command, uint32_t error, int count);
 
+// Files written through the seam (host_write_file, file copies, the
+// settings file): the next count of them (-1: every one from now on) fail
+// at that step with the error (ENOSPC, EIO, ...), as a full disk or a
+// failing device would; the old file stays as it was. Until headless_reset.
+enum class HeadlessWriteStep { create, write, sync, rename };
+void headless_write_fail(HeadlessWriteStep step, int error, int count);
+
 // The window.
 //
 // The window keeps the picture of its last WM_PAINT. Captures and hashes

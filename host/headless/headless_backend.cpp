@@ -13,6 +13,7 @@
 #include "host/common/file_view.h"
 #include "host/common/host_options.h"
 #include "host/common/local_time.h"
+#include "host/common/safe_write.h"
 #include "host/common/window_paint.h"
 #include "host/headless/headless_internal.h"
 #include "host/host.h"
@@ -41,6 +42,7 @@ void headless_reset() {
     script_reset();
     midi_reset();
     headless_window_reset();
+    safe_write_inject_failure(SafeWriteStep::create, 0, 0);
 }
 
 void headless_answer(int answer) { state().answers.push_back(answer); }
@@ -52,6 +54,12 @@ void headless_set_directories(const char* prefix_dir, const char* medium_dir) {
 void headless_set_log_limit(uint64_t bytes) { event_log_set_limit(bytes, headless_stuck); }
 
 void headless_set_local_time(const HostDateTime* fixed) { local_time_fix(fixed); }
+
+void headless_write_fail(HeadlessWriteStep step, int error, int count) {
+    static constexpr SafeWriteStep steps[] = {SafeWriteStep::create, SafeWriteStep::write,
+                                              SafeWriteStep::sync, SafeWriteStep::rename};
+    safe_write_inject_failure(steps[static_cast<int>(step)], error, count);
+}
 
 bool host_start(int* argc, char** argv, const HostProgramInfo* info) {
     if (!host_common_start(argc, argv, info->name)) return false;

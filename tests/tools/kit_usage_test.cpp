@@ -23,7 +23,7 @@ std::string help_row(const std::string& help, const std::string& name) {
 TEST(KitUsage, ASubcommandWithoutArgumentsShowsItsHelpRow) {
     KitRun help = run_kit({"--help"});
     ASSERT_EQ(help.exit_code, 0);
-    for (const char* name : {"cpx", "edo", "gmw", "hgo", "ini", "itw", "midi", "pak", "view"}) {
+    for (const char* name : {"cpx", "edo", "gmw", "hgo", "ini", "itw", "midi", "pak", "sav", "view"}) {
         SCOPED_TRACE(name);
         std::string row = help_row(help.out, name);
         ASSERT_FALSE(row.empty()) << help.out;
