@@ -5,6 +5,7 @@
 #include <string>
 
 #include "host/host.h"
+#include "resources/little_endian.h"
 #include "saves/save_directory.h"
 #include "saves/save_notice.h"
 #include "saves/save_record.h"
