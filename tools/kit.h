@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <vector>
 
 // Prints "novari-kit: <message>" on stderr and gives 1, for one-line errors.
 int kit_fail(const char* format, ...) __attribute__((format(printf, 1, 2)));
@@ -51,3 +52,7 @@ bool kit_read_manifest(const char* path,
 // The directory part of a host path with its slash ("" for none): manifests
 // name their files relative to themselves.
 std::string kit_directory_of(const std::string& path);
+
+// Builds the archive OUT from the files (keys from their names), as
+// `pak build` does; gives the exit code, with the error printed.
+int kit_pak_build(const std::vector<std::string>& files, const char* out_path);

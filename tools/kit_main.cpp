@@ -12,6 +12,7 @@ int kit_gmw(int argc, char** argv);
 int kit_hgo(int argc, char** argv);
 int kit_ini(int argc, char** argv);
 int kit_itw(int argc, char** argv);
+int kit_medium(int argc, char** argv);
 int kit_midi(int argc, char** argv);
 int kit_pak(int argc, char** argv);
 int kit_sav(int argc, char** argv);
@@ -40,6 +41,7 @@ const KitCommand kit_commands[] = {
      "ini set FILE SECTION KEY VALUE | ini delete-key FILE SECTION KEY | "
      "ini delete-section FILE SECTION"},
     {"itw", kit_itw, "itw build MANIFEST OUT | itw list IN | itw extract IN DIR"},
+    {"medium", kit_medium, "medium build MANIFEST DIR"},
     {"midi", kit_midi, "midi play FILE [--wav OUT | --loop]"},
     {"pak", kit_pak, "pak build OUT FILE... | pak list PAK | pak extract PAK NAME OUT"},
     {"sav", kit_sav, "sav dump FILE | sav new-system FILE [NAME=VALUE...]"},

@@ -180,6 +180,12 @@ int pak_extract(const char* path, const char* name, const char* out_path) {
 
 }  // namespace
 
+int kit_pak_build(const std::vector<std::string>& files, const char* out_path) {
+    std::vector<char*> names;
+    for (const std::string& f : files) names.push_back(const_cast<char*>(f.c_str()));
+    return pak_build(static_cast<int>(names.size()), names.data(), out_path);
+}
+
 int kit_pak(int argc, char** argv) {
     const char* op = argc > 1 ? argv[1] : "";
     if (!std::strcmp(op, "build") && argc >= 3) return pak_build(argc - 3, argv + 3, argv[2]);
