@@ -26,11 +26,6 @@
 
 namespace {
 
-std::string directory_of(const std::string& path) {
-    size_t slash = path.rfind('/');
-    return slash == std::string::npos ? "" : path.substr(0, slash + 1);
-}
-
 // A medium path: names of letters, digits and ._-, joined by '\' or '/';
 // never absolute, never "..".
 bool medium_path(const std::string& text, std::string* host_relative) {
@@ -81,39 +76,26 @@ bool copy_file(const std::string& from, const std::string& to) {
 }
 
 struct MediumStep {
-    int line;
     bool pak;
     std::string path;                  // host path under the medium directory
     std::vector<std::string> sources;  // host paths
 };
 
-bool read_manifest(const char* manifest, const std::string& dir, std::vector<MediumStep>* steps) {
-    unsigned char* data = nullptr;
-    size_t size = 0;
-    if (!kit_read_file(manifest, &data, &size)) return kit_fail("cannot read %s", manifest), false;
-    std::istringstream in(std::string(reinterpret_cast<char*>(data), size));
-    std::free(data);
-    std::string base = directory_of(manifest), line;
-    for (int number = 1; std::getline(in, line); ++number) {
-        std::istringstream words(line);
-        std::string kind, path, source;
-        if (!(words >> kind) || kind[0] == '#') continue;
-        MediumStep step{number, kind == "pak", "", {}};
-        std::string relative;
-        if ((kind != "file" && kind != "pak") || !(words >> path))
-            return kit_fail("%s:%d: expected 'file PATH SOURCE' or 'pak PATH SOURCE...'", manifest, number), false;
-        if (!medium_path(path, &relative))
-            return kit_fail("%s:%d: '%s' is no path on a medium", manifest, number, path.c_str()), false;
-        step.path = dir + "/" + relative;
-        while (words >> source) step.sources.push_back(base + source);
-        if (step.sources.empty() || (!step.pak && step.sources.size() != 1))
-            return kit_fail("%s:%d: 'file' takes one source, 'pak' one or more", manifest, number), false;
-        for (const MediumStep& s : *steps)
-            if (s.path == step.path)
-                return kit_fail("%s:%d: %s is already on the medium", manifest, number, path.c_str()), false;
-        steps->push_back(step);
-    }
-    if (steps->empty()) return kit_fail("%s: no files", manifest), false;
+bool medium_step(const std::string& line, const std::string& base, const char* dir,
+                 std::vector<MediumStep>* steps, std::string* error) {
+    std::istringstream words(line);
+    std::string kind, path, source, relative;
+    words >> kind;
+    if ((kind != "file" && kind != "pak") || !(words >> path))
+        return *error = "expected 'file PATH SOURCE' or 'pak PATH SOURCE...'", false;
+    if (!medium_path(path, &relative)) return *error = "'" + path + "' is no path on a medium", false;
+    MediumStep step{kind == "pak", std::string(dir) + "/" + relative, {}};
+    while (words >> source) step.sources.push_back(base + source);
+    if (step.sources.empty() || (!step.pak && step.sources.size() != 1))
+        return *error = "'file' takes one source, 'pak' one or more", false;
+    for (const MediumStep& s : *steps)
+        if (s.path == step.path) return *error = path + " is already on the medium", false;
+    steps->push_back(step);
     return true;
 }
 
@@ -121,7 +103,12 @@ int medium_build(const char* manifest, const char* dir) {
     if (!directory_is_empty_or_missing(dir))
         return kit_fail("%s is not empty: a medium is built into a new directory", dir);
     std::vector<MediumStep> steps;
-    if (!read_manifest(manifest, dir, &steps)) return 1;
+    std::string base = kit_directory_of(manifest);
+    if (!kit_read_manifest(manifest, [&](const std::string& line, std::string* error) {
+            return medium_step(line, base, dir, &steps, error);
+        }))
+        return 1;
+    if (steps.empty()) return kit_fail("%s: no files", manifest);
     mkdir(dir, 0777);
     int files = 0, entries = 0;
     for (const MediumStep& s : steps) {
@@ -130,8 +117,7 @@ int medium_build(const char* manifest, const char* dir) {
             if (kit_pak_build(s.sources, s.path.c_str()) != 0) return 1;
             entries += static_cast<int>(s.sources.size());
         } else if (!copy_file(s.sources[0], s.path)) {
-            return kit_fail("%s:%d: cannot copy %s to %s", manifest, s.line, s.sources[0].c_str(),
-                            s.path.c_str());
+            return kit_fail("cannot copy %s to %s", s.sources[0].c_str(), s.path.c_str());
         }
         ++files;
     }
