@@ -12,8 +12,8 @@
 #include "resources/system_reset.h"
 #include "scenario/interpreter.h"
 #include "scenario/loader.h"
-#include "scenario/message_window.h"
 #include "tools/lib/scenario_disasm.h"
+#include "tools/lib/scenario_stage.h"
 
 namespace {
 
@@ -34,6 +34,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     system_reset();
     headless_reset();
+    // The window and the services the game's start-up brings up: messages
+    // draw text and frames.
+    if (!open_scenario_stage("fuzz")) std::abort();
     interpreter.step_budget = FUZZ_STEPS;
     start_scenario("@b:fuzz.hgo");
     if (interpreter.depth < 0 || interpreter.depth >= MAX_DEPTH) __builtin_trap();

@@ -22,6 +22,7 @@
 #include "scenario/interpreter.h"
 #include "scenario/loader.h"
 #include "scenario/message_window.h"
+#include "scenario/scene.h"
 
 void system_reset() {
     // The tick and what runs on it.
@@ -32,6 +33,7 @@ void system_reset() {
     reset_prompts();
     reset_choice_menu();
     clear_message_window_state();
+    clear_scene_state();
     clear_interpreter();
     clear_scenario_file();
     reset_save_snapshot();

@@ -10,6 +10,7 @@
 #include "scenario/expression.h"
 #include "scenario/loader.h"
 #include "scenario/message_window.h"
+#include "scenario/scene.h"
 #include "scenario/variables.h"
 
 namespace {
@@ -137,16 +138,6 @@ void op_break(const InstructionOperands& o) {
     interpreter.return_flag = true;
 }
 
-void ext_window_layout(const InstructionOperands& o) {
-    close_message_window();
-    MessageWindowParams& p = message_window.params;
-    p.x = static_cast<int16_t>(o.value[0]);
-    p.y = static_cast<int16_t>(o.value[1]);
-    p.width = static_cast<int16_t>(o.value[2]);
-    p.height = static_cast<int16_t>(o.value[3]);
-    p.frame_style = static_cast<int16_t>(o.value[4]);
-}
-
 void ext_menu_layout(const InstructionOperands& o) {
     MessageWindowParams& p = message_window.params;
     p.menu_x = static_cast<int16_t>(o.value[0]);
@@ -196,7 +187,7 @@ const InstructionInfo INSTRUCTION_TABLE[] = {
     {1, N, "push", "k", op_push, "push one operand"},
     {2, N, "op", "b", op_operator, "apply one operator"},
     {3, N, "set", "s", op_set, "store the result in a variable"},
-    {4, N, "print", "s", nullptr, "print a message"},
+    {4, N, "print", "s", op_print, "print a message"},
     {5, N, "result", "", op_result, "result := top operand"},
     {6, N, "switch", "o", op_switch, "switch on the result; w = end"},
     {7, N, "end_block", "", op_end_block, "end of a conditional block"},
@@ -205,30 +196,30 @@ const InstructionInfo INSTRUCTION_TABLE[] = {
     {10, N, "goto", "s", op_goto, "go to the named label"},
     {12, N, "skip", "bs", no_effect, "no effect"},
     {13, N, "break", "b", op_break, "'S': leave the case; else end the level, menu repeats"},
-    {11, 0, "base_picture", "s", nullptr, "base picture into the hidden buffer"},
-    {11, 1, "show_picture", "swww", nullptr, "show a picture at column, row; mode != 0 dissolves"},
-    {11, 2, "show_picture_plain", "swww", nullptr, "show a picture by swapping buffers"},
-    {11, 3, "show_pair", "ssw", nullptr, "show a picture pair and scroll it"},
+    {11, 0, "base_picture", "s", ext_base_picture, "base picture into the hidden buffer"},
+    {11, 1, "show_picture", "swww", ext_show_picture, "show a picture at column, row; mode != 0 dissolves"},
+    {11, 2, "show_picture_plain", "swww", ext_show_picture_plain, "show a picture by swapping buffers"},
+    {11, 3, "show_pair", "ssw", ext_show_pair, "show a picture pair and scroll it"},
     {11, 4, "nop_www", "www", no_effect, "no effect"},
-    {11, 5, "fade_black", "w", nullptr, "fade to black at a speed"},
-    {11, 6, "fade_white", "w", nullptr, "fade to white at a speed"},
-    {11, 7, "fade_in", "w", nullptr, "fade in to the scene palette"},
-    {11, 8, "play_music", "s", nullptr, "play music"},
-    {11, 9, "stop_music", "w", nullptr, "stop music"},
+    {11, 5, "fade_black", "w", ext_fade_black, "fade to black at a speed"},
+    {11, 6, "fade_white", "w", ext_fade_white, "fade to white at a speed"},
+    {11, 7, "fade_in", "w", ext_fade_in, "fade in to the scene palette"},
+    {11, 8, "play_music", "s", ext_play_music, "play music"},
+    {11, 9, "stop_music", "w", ext_stop_music, "stop music"},
     {11, 10, "window_layout", "wwwww", ext_window_layout, "message window x, y, width, height, frame"},
     {11, 11, "menu_layout", "www", ext_menu_layout, "choice menu x, row, frame style"},
     {11, 13, "load_scenario", "s", ext_switch_file, "continue in another scenario file"},
     {11, 14, "mark", "w", ext_mark, "scenario mark := w"},
-    {11, 15, "random", "w", nullptr, "_RAND := random number modulo w"},
-    {11, 25, "seed_random", "", nullptr, "seed the random numbers from the tick count"},
+    {11, 15, "random", "w", ext_random, "_RAND := random number modulo w"},
+    {11, 25, "seed_random", "", ext_seed_random, "seed the random numbers from the tick count"},
     {11, 26, "return", "", ext_return, "end the level giving the result"},
     {11, 27, "item_text", "s", ext_item_text, "new text for the running menu item"},
     {11, 28, "menu", "s", nullptr, "run a choice menu, ignoring its result"},
     {11, 30, "call", "s", nullptr, "call a named block"},
     {11, 32, "decrement_mc", "", ext_decrement_mc, "_MC := _MC - 1"},
     {11, 33, "end_game", "", ext_end_game, "end the game"},
-    {11, 34, "replay_scroll", "", nullptr, "replay the scroll of the picture pair"},
-    {11, 35, "print_number", "", nullptr, "print the result as a number"},
+    {11, 34, "replay_scroll", "", ext_replay_scroll, "replay the scroll of the picture pair"},
+    {11, 35, "print_number", "", ext_print_number, "print the result as a number"},
     {11, 36, "set_system_flag", "", nullptr, "set the system-data flag and write the file"},
     {11, 128, "autosave", "", nullptr, "autosave (depth 0 only)"},
     {11, 138, "nop_w", "w", no_effect, "no effect"},

@@ -10,6 +10,7 @@
 #include "scenario/instructions.h"
 #include "scenario/loader.h"
 #include "scenario/message_window.h"
+#include "scenario/scene.h"
 
 InterpreterState interpreter;
 
@@ -105,6 +106,7 @@ void reset_interpreter_state() {
     p.menu_y = 15;
     p.menu_style = 1;
     reset_message_window();
+    reset_scene_flags();
     if (!scenario.buffer) allocate_scenario_buffer();
     std::memset(s.globals, 0, sizeof s.globals);
 }
@@ -189,7 +191,7 @@ void reload_at_depth_zero() {
     load_scenario(scenario.current_scenario);
     if (request == RELOAD_LOAD_GAME && !interpreter.faulted) {
         interpreter.pc = current_snapshot.pc;
-        host_log("scenario: base_picture \"@A:WAKU.EDO\"");
+        show_base_picture("@A:WAKU.EDO", 0, 0);
     }
 }
 

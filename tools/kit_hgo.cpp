@@ -16,6 +16,7 @@
 #include "scenario/loader.h"
 #include "tools/kit.h"
 #include "tools/lib/scenario_disasm.h"
+#include "tools/lib/scenario_stage.h"
 
 namespace {
 
@@ -111,7 +112,7 @@ int hgo_run(int argc, char** argv) {
         headless_set_directories(file_view_prefix().c_str(), real);
     }
     headless_on_stuck(report_stuck);
-    if (host_file_exists("EDOFILE.PAK")) load_archive_directory("EDOFILE.PAK");
+    if (!open_scenario_stage("hgo run")) return kit_fail("cannot open the headless window");
     // The interpreter stops when its budget reaches 0, before that instruction
     // runs: one more lets exactly N instructions run.
     interpreter.step_budget = budget + 1;

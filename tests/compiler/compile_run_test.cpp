@@ -79,23 +79,4 @@ TEST(CompileRun, ProgramsComputeWhatTheySay) {
     }
 }
 
-TEST(CompileRun, SceneCommandsReachTheHost) {
-    ScenarioRun r = run_source(
-        "*MAIN\n"
-        "bg \"@a:room\"\nblack\nsblack\nshow \"@a:girl\", 30, 16, 1\nswap \"@a:girl\", 2, 3\n"
-        "pair \"@a:sky\", \"@a:town\", 2\nreplay\nfadeout 1\nwhiteout 2\nfadein 3\n"
-        "music \"@a:music02\"\nstopmusic\nwindow 12, 311, 56, 80, -1\nmenupos 39, 15, 1\n"
-        "mark 3\nrandom 6\nseed\nautosave\nloadends\nsaveends\nsysflag\n"
-        "「こんにちは」\\P\n> plain\\N\n_N = 42\nprintnum _N\nstop\n");
-    EXPECT_EQ(r.status, 0) << r.log;
-    for (const char* expected : {"base_picture \"@a:room\"", "base_picture \"@a:BLACK\"",
-                                 "base_picture \"@a:S_BLACK\"", "show_picture \"@a:girl\" 30 16 1",
-                                 "show_picture_plain \"@a:girl\" 2 3 0",
-                                 "show_pair \"@a:sky\" \"@a:town\" 2", "replay_scroll", "fade_black 1",
-                                 "fade_white 2", "fade_in 3", "\"@a:music02\"", "random 6", "autosave",
-                                 "print \"「こんにちは」\\P\"", "print \"plain\\N\"", "print_number"}) {
-        EXPECT_NE(r.log.find(expected), std::string::npos) << expected << "\n" << r.log;
-    }
-}
-
 }  // namespace

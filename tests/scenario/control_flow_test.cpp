@@ -310,16 +310,4 @@ TEST_F(ControlFlowTest, LayoutItemTextAndCountInstructionsSetTheirState) {
     }
 }
 
-TEST_F(ControlFlowTest, LaterInstructionsAreDecodedAndLogged) {
-    ScenarioBuilder b;
-    b.label_entry("MAIN").ext(1).string("@a:bg01").word(10).word(20).word(1);
-    b.ext(3).string("@a:p1").string("@a:p2").word(2).print("hello");
-    b.expr("1").set("@R").end_game();
-    run(b);
-    EXPECT_EQ(log_lines_with("scenario: show_picture \"@a:bg01\" 10 20 1").size(), 1u);
-    EXPECT_EQ(log_lines_with("scenario: show_pair \"@a:p1\" \"@a:p2\" 2").size(), 1u);
-    EXPECT_EQ(log_lines_with("scenario: print \"hello\"").size(), 1u);
-    EXPECT_EQ(global("@R"), 1);
-}
-
 }  // namespace

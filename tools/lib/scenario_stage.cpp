@@ -1,0 +1,36 @@
+#include "tools/lib/scenario_stage.h"
+
+#include "display/frame_buffer.h"
+#include "display/frames.h"
+#include "display/palette.h"
+#include "host/host.h"
+#include "music/music.h"
+#include "platform/input.h"
+#include "platform/message_pump.h"
+#include "platform/text.h"
+#include "resources/parts_bank.h"
+#include "resources/program.h"
+#include "resources/resource.h"
+
+bool open_scenario_stage(const char* caption) {
+    HostWindow window = host_create_window(caption, 640, 400);
+    if (window == HOST_NO_WINDOW) return false;
+    set_main_window(window, caption);
+    host_set_window_proc(main_window_proc);
+    palette_init(16);
+    init_frame_buffers();
+    init_text_renderer();
+    install_keyboard_handler();
+    install_mouse_handler();
+    install_music_handler();
+    host_show_window(window, true);
+    if (host_file_exists("EDOFILE.PAK")) load_archive_directory("EDOFILE.PAK");
+    // Without a bank the frames stay empty; the text still shows.
+    if (host_file_exists("bank00.itw")) load_parts_bank(0, "bank00.itw");
+    set_frame_style(0, 2, 16, 0);
+    set_frame_style(1, 2, 16, 10);
+    set_frame_style(2, 2, 16, 30);
+    set_frame_style(3, 2, 16, 40);
+    set_frame_style(4, 1, 2, 50);
+    return true;
+}

@@ -1,0 +1,9 @@
+// What a scenario needs around it before the game program exists: the
+// window and the services the game's start-up brings up, in its order, for
+// novari-kit hgo run (headless) and hgo play (a real window).
+#pragma once
+
+// The window (with its caption, Shift-JIS), palette, frame buffers, text,
+// keyboard, mouse and music; the archive, parts bank 0 and the five frame
+// styles when the medium has them. False when no window can be opened.
+bool open_scenario_stage(const char* caption);
