@@ -6,6 +6,7 @@
 #include "host/headless/headless.h"
 #include "resources/system_reset.h"
 #include "scenario/interpreter.h"
+#include "scenario/loader.h"
 #include "scenario/variables.h"
 #include "tools/lib/edo_encoder.h"
 #include "tools/lib/hgo_compiler.h"
