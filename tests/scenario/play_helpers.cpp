@@ -60,7 +60,9 @@ bool PlayTest::play(const std::string& source, const std::string& script) {
     EXPECT_TRUE(ok) << (errors.empty() ? "" : errors[0]) << "\n" << source;
     if (!ok) return false;
     put_file("START.HGO", out);
-    if (!script.empty()) EXPECT_TRUE(headless_set_script(script.c_str(), "test")) << headless_script_error();
+    if (!script.empty()) {
+        EXPECT_TRUE(headless_set_script(script.c_str(), "test")) << headless_script_error();
+    }
     interpreter.step_budget = 1'000'000;
     start_scenario("@b:start");
     return !interpreter.faulted;
