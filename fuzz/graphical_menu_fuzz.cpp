@@ -17,6 +17,7 @@
 #include "platform/message_pump.h"
 #include "platform/timer.h"
 #include "resources/program.h"
+#include "resources/system_reset.h"
 
 namespace {
 std::string medium;
@@ -34,13 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         file[11] = 0;
     }
     fuzz_write_medium_file(medium, "MENU.GMW", file.data(), file.size());
+    system_reset();
     headless_reset();
-    reset_message_pump();
-    reset_program_state();
-    reset_frame_buffers();
-    reset_input();
-    reset_tick_timer();
-    reset_graphical_menu();
     HostWindow window = host_create_window("fuzz", 640, 400);
     set_main_window(window, "fuzz");
     host_set_window_proc(main_window_proc);
@@ -58,7 +54,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         "fuzz");
     int result = run_graphical_menu("@a:menu.gmw", -1, -1, -1);
     if (result != GRAPHICAL_MENU_REFUSED && result < -32768) __builtin_trap();
-    reset_graphical_menu();
-    reset_tick_timer();
+    system_reset();
     return 0;
 }

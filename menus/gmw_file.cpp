@@ -6,15 +6,10 @@
 
 #include "display/frame_buffer.h"
 #include "resources/block_codec.h"
+#include "resources/little_endian.h"
 
 namespace {
 
-uint16_t get_u16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-int16_t get_i16(const uint8_t* p) { return static_cast<int16_t>(get_u16(p)); }
-void put_u16(uint8_t* p, uint16_t v) {
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
-}
 void put_i16(uint8_t* p, int16_t v) { put_u16(p, static_cast<uint16_t>(v)); }
 
 // The fields of a button record in file order.

@@ -5,7 +5,9 @@
 #include "display/hot_regions.h"
 #include "display/palette.h"
 #include "display/presentation.h"
+#include "game/settings.h"
 #include "menus/choice_menu.h"
+#include "menus/graphical_menu.h"
 #include "menus/prompts.h"
 #include "music/music.h"
 #include "platform/input.h"
@@ -32,6 +34,7 @@ void system_reset() {
     // The game: menus, the message window, the interpreter and its file.
     reset_prompts();
     reset_choice_menu();
+    reset_graphical_menu();
     clear_message_window_state();
     clear_scene_state();
     clear_interpreter();
@@ -51,6 +54,7 @@ void system_reset() {
     reset_frame_buffers();
     reset_palette();
     // Files, messages and the program itself last.
+    reset_settings();
     reset_resources();
     reset_message_pump();
     reset_program_state();

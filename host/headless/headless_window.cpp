@@ -109,6 +109,7 @@ void host_move_window(HostWindow window, int x, int y) {
     if (!is_window(window) || win().full_screen) return;
     win().x = x;
     win().y = y;
+    host_send_message(HEADLESS_WINDOW, WM_WINDOWPOSCHANGED, 0, 0);
 }
 
 void host_client_size(HostWindow window, int* width, int* height) {

@@ -189,6 +189,8 @@ void translate_event(const SDL_Event& event) {
         return;
     case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_EXPOSED) sdl_want_frames(1);
+        if (event.window.event == SDL_WINDOWEVENT_MOVED)
+            host_post_message(SDL_MAIN_WINDOW, WM_WINDOWPOSCHANGED, 0, 0);
         if (event.window.event == SDL_WINDOWEVENT_LEAVE) {
             win().mouse_x = win().mouse_y = -1;
             sdl_want_frames(1);  // a highlight on the strip goes
@@ -394,6 +396,7 @@ void host_move_window(HostWindow window, int x, int y) {
     int top = 0, left = 0;
     SDL_GetWindowBordersSize(win().window, &top, &left, nullptr, nullptr);
     SDL_SetWindowPosition(win().window, x + left, y + top);
+    host_send_message(SDL_MAIN_WINDOW, WM_WINDOWPOSCHANGED, 0, 0);
 }
 
 void host_client_size(HostWindow window, int* width, int* height) {

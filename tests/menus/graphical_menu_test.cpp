@@ -15,12 +15,12 @@
 #include "platform/timer.h"
 #include "resources/program.h"
 #include "resources/resource.h"
-#include "tests/support/temp_dir.h"
+#include "tests/menus/menu_fixture.h"
 #include "tools/lib/gmw_builder.h"
 
 namespace {
 
-constexpr int BACKGROUND = 12, MENU = 3, OTHER = 7, LOOK = 9;
+constexpr int MENU = 3, OTHER = 7, LOOK = 9;
 
 GmwPicture plain(int width, int height, uint8_t colour) {
     GmwPicture p;
@@ -71,44 +71,16 @@ void on_highlight() {
 }
 void on_unhighlight() { hooks.push_back("un " + std::to_string(current_menu_item()->id)); }
 
-class GraphicalMenu : public ::testing::Test {
+class GraphicalMenu : public MenuTest {
 protected:
     void SetUp() override {
-        headless_reset();
-        headless_on_stuck([](const char* why) {
-            for (const std::string& line : event_log_lines()) std::fprintf(stderr, "%s\n", line.c_str());
-            std::fprintf(stderr, "stuck: %s\n", why);
-        });
-        view = new ViewDirs();
-        reset_message_pump();
-        reset_program_state();
-        reset_palette();
-        reset_presentation();
-        reset_frame_buffers();
-        reset_resources();
-        reset_tick_timer();
-        reset_input();
-        reset_graphical_menu();
-        window = host_create_window("novari", 640, 400);
-        set_main_window(window, "novari");
-        host_set_window_proc(main_window_proc);
-        palette_init(16);
-        init_frame_buffers();
-        install_keyboard_handler();
-        install_mouse_handler();
-        start_tick_timer();
-        host_show_window(window, true);
+        MenuTest::SetUp();
         draw_buffer(1);
         clear_screen(OTHER);
         draw_buffer(0);
         clear_screen(BACKGROUND);
         hooks.clear();
         put(sample_menu());
-    }
-    void TearDown() override {
-        reset_graphical_menu();
-        reset_tick_timer();
-        delete view;
     }
     void put(const GmwMenu& menu) {
         std::string error;
@@ -118,14 +90,6 @@ protected:
     }
     void put_bytes(const std::vector<uint8_t>& file) {
         view->dir.write("medium/MENU.GMW", std::string(file.begin(), file.end()));
-    }
-    void script(const std::string& text) { ASSERT_TRUE(headless_set_script(text.c_str(), "test")); }
-    void finish_script() {
-        while (!headless_script_done()) {
-            pump_messages();
-            host_idle();
-        }
-        pump_messages();
     }
     // Runs the script up to the menu's start (a pointer placed), then the menu.
     int run(const std::string& before, const std::string& during, int x = -1, int y = -1,
@@ -141,10 +105,6 @@ protected:
         finish_script();
         return result;
     }
-    uint8_t at(int x, int y) { return *pixel_ptr(x, y); }
-
-    ViewDirs* view = nullptr;
-    HostWindow window = HOST_NO_WINDOW;
 };
 
 std::string keys(std::vector<std::string> names) {

@@ -6,6 +6,7 @@
 
 #include "display/frame_buffer.h"
 #include "resources/block_codec.h"
+#include "resources/little_endian.h"
 
 namespace {
 
@@ -18,12 +19,8 @@ std::vector<uint8_t> encode_picture(const GmwPicture& picture, std::string* erro
     std::vector<uint8_t> raw(size, 0);
     PixelBlock head{static_cast<int16_t>(picture.width), static_cast<int16_t>(picture.height),
                     static_cast<int16_t>(picture.key), 0};
-    // Little-endian words whatever the machine: written one byte at a time.
     const int16_t words[4] = {head.width, head.height, head.key, head.zero};
-    for (int i = 0; i < 4; ++i) {
-        raw[2 * i] = static_cast<uint8_t>(words[i] & 0xFF);
-        raw[2 * i + 1] = static_cast<uint8_t>((words[i] >> 8) & 0xFF);
-    }
+    for (int i = 0; i < 4; ++i) put_u16(raw.data() + 2 * i, static_cast<uint16_t>(words[i]));
     std::memcpy(raw.data() + sizeof(PixelBlock), picture.pixels.data(),
                 std::min(picture.pixels.size(), size - sizeof(PixelBlock)));
     std::vector<uint8_t> block(block_encode_bound(raw.size()));
@@ -111,9 +108,9 @@ bool read_gmw_file(const uint8_t* data, size_t size, GmwMenu* menu, std::string*
         decode_block(decoded.data(), decoded.size(), source, block_size);
         GmwPicture& picture = menu->pictures[p];
         picture.present = true;
-        picture.width = static_cast<int16_t>(decoded[0] | decoded[1] << 8);
-        picture.height = static_cast<int16_t>(decoded[2] | decoded[3] << 8);
-        picture.key = static_cast<int16_t>(decoded[4] | decoded[5] << 8);
+        picture.width = get_i16(decoded.data());
+        picture.height = get_i16(decoded.data() + 2);
+        picture.key = get_i16(decoded.data() + 4);
         size_t count = static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height);
         picture.pixels.assign(decoded.begin() + sizeof(PixelBlock),
                               decoded.begin() + sizeof(PixelBlock) + count);
