@@ -10,6 +10,7 @@
 #include "scenario/expression.h"
 #include "scenario/loader.h"
 #include "scenario/message_window.h"
+#include "scenario/save_points.h"
 #include "scenario/scene.h"
 #include "scenario/variables.h"
 
@@ -220,11 +221,11 @@ const InstructionInfo INSTRUCTION_TABLE[] = {
     {11, 33, "end_game", "", ext_end_game, "end the game"},
     {11, 34, "replay_scroll", "", ext_replay_scroll, "replay the scroll of the picture pair"},
     {11, 35, "print_number", "", ext_print_number, "print the result as a number"},
-    {11, 36, "set_system_flag", "", nullptr, "set the system-data flag and write the file"},
-    {11, 128, "autosave", "", nullptr, "autosave (depth 0 only)"},
+    {11, 36, "set_system_flag", "", ext_set_system_flag, "set the system-data flag and write the file"},
+    {11, 128, "autosave", "", ext_autosave, "autosave (depth 0 only)"},
     {11, 138, "nop_w", "w", no_effect, "no effect"},
-    {11, 150, "merge_end_flags", "", nullptr, "merge end flags from the system data file"},
-    {11, 151, "store_globals", "", nullptr, "merge end flags, store all globals in the system data"},
+    {11, 150, "merge_end_flags", "", ext_merge_end_flags, "merge end flags from the system data file"},
+    {11, 151, "store_globals", "", ext_store_globals, "merge end flags, store all globals in the system data"},
 };
 const size_t INSTRUCTION_TABLE_SIZE = sizeof INSTRUCTION_TABLE / sizeof INSTRUCTION_TABLE[0];
 

@@ -13,21 +13,23 @@ namespace {
 using SaveSlots = SavesTest;
 using Notices = std::vector<std::string>;
 
-// A record written byte by byte from the table of the file format.
 std::string hand_made_record(const std::string& date, const std::string& time, uint16_t pc,
                              const std::string& scenario, uint16_t mark) {
-    std::string r = SIGNATURE_BYTES;
-    r += date + '\0';
-    r += time + '\0';
-    for (int16_t w : {12, 311, 56, 80, -1, 7, 8, 2}) r += u16_bytes(static_cast<uint16_t>(w));
-    std::string globals(2048, '\0');
-    globals.replace(16, 16, entry_bytes("@FLAG", 0x1234));
-    std::string locals(1024, '\0');
-    locals.replace(63 * 16, 16, entry_bytes("_L", 5));
-    r += globals + locals + u16_bytes(pc);
-    std::string path = scenario;
-    path.resize(20, '\0');
-    return r + path + u16_bytes(mark);
+    HandMadeRecord r;
+    r.date = date;
+    r.time = time;
+    r.window[5] = 7;
+    r.window[6] = 8;
+    r.window[7] = 2;
+    r.global_index = 1;
+    r.global_name = "@FLAG";
+    r.global_value = 0x1234;
+    r.local_name = "_L";
+    r.local_value = 5;
+    r.pc = pc;
+    r.scenario = scenario;
+    r.mark = mark;
+    return r.bytes();
 }
 
 void fill_snapshot() {

@@ -3,6 +3,7 @@
 #include "host/common/event_log.h"
 #include "host/headless/headless.h"
 #include "resources/system_reset.h"
+#include "scenario/loader.h"
 
 const std::string SIGNATURE_BYTES("\x83\x6C\x83\x8A\x83\x4A\x83\x84SAV\0", 12);
 const std::string TAG_BYTES(".\x83\x4A\x83\x8C\x83\x80\0", 8);
@@ -40,4 +41,23 @@ std::string entry_bytes(const std::string& name, uint16_t value) {
     std::string e = name;
     e.resize(14, '\0');
     return e + u16_bytes(value);
+}
+
+void SavesTest::run(const ScenarioBuilder& b) const {
+    std::vector<uint8_t> file = b.build();
+    dirs.dir.write("medium/TEST.HGO", std::string(file.begin(), file.end()));
+    start_scenario("@b:test.hgo");
+}
+
+std::string HandMadeRecord::bytes() const {
+    std::string r = SIGNATURE_BYTES + date + '\0' + time + '\0';
+    for (int16_t w : window) r += u16_bytes(static_cast<uint16_t>(w));
+    std::string globals(2048, '\0');
+    if (!global_name.empty()) globals.replace(16 * global_index, 16, entry_bytes(global_name, global_value));
+    std::string locals(1024, '\0');
+    if (!local_name.empty()) locals.replace(63 * 16, 16, entry_bytes(local_name, local_value));
+    r += globals + locals + u16_bytes(pc);
+    std::string path = scenario;
+    path.resize(20, '\0');
+    return r + path + u16_bytes(mark);
 }

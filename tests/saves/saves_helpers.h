@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/bytecode_builder.h"
 #include "tests/support/temp_dir.h"
 
 // 2026-12-18 15:04:05: "26/12/18" and "15:04:05" in a slot file.
@@ -25,10 +26,29 @@ struct SavesTest : testing::Test {
     void write_c(const std::string& name, const std::string& bytes) const {
         dirs.dir.write("prefix/drive_c/" + name, bytes);
     }
+    // Writes b to the medium as TEST.HGO and starts it as "@b:test.hgo".
+    void run(const ScenarioBuilder& b) const;
     // The notices shown so far (UTF-8), oldest first.
     std::vector<std::string> notices() const;
 
     ViewDirs dirs;
+};
+
+// A record written byte by byte from the table of the file format: the
+// given stamps, message window words, one global and one local variable,
+// pc, scenario and mark.
+struct HandMadeRecord {
+    std::string date = FIXED_DATE, time = FIXED_TIME;
+    int16_t window[8] = {12, 311, 56, 80, -1, 39, 15, 1};
+    int global_index = 0;
+    std::string global_name;  // empty: no global
+    uint16_t global_value = 0;
+    std::string local_name;   // at index 63; empty: no local
+    uint16_t local_value = 0;
+    uint16_t pc = 0;
+    std::string scenario;
+    uint16_t mark = 0;
+    std::string bytes() const;
 };
 
 // The save signature and the system data tag, byte by byte.
