@@ -75,14 +75,19 @@ Bytes dense_tune() {
     return out;
 }
 
+// What the first open of a tune pays: the soundfont and the tune's instruments.
 void BM_LoadSoundfont(benchmark::State& state) {
+    Bytes bytes = dense_tune();
+    MidiFile file;
+    const char* error = "";
+    midi_file_read(bytes.data(), bytes.size(), &file, &error);
     for (auto _ : state) {
-        const char* error = "";
         MidiSynth* synth = midi_synth_create(midi_default_soundfont(), 44100, &error);
         if (!synth) {
             state.SkipWithError(error);
             return;
         }
+        midi_synth_prepare(synth, file);
         midi_synth_destroy(synth);
     }
 }
@@ -99,6 +104,7 @@ void BM_RenderDenseTune(benchmark::State& state) {
     Bytes bytes = dense_tune();
     MidiFile file;
     midi_file_read(bytes.data(), bytes.size(), &file, &error);
+    midi_synth_prepare(synth, file);
     MidiSequencer seq;
     seq.file = &file;
     std::vector<int16_t> out(44100 * 2);

@@ -25,6 +25,7 @@ bool host_midi_render(const void* data, size_t size, HostMidiSink sink, void* us
     if (!midi_file_read(static_cast<const uint8_t*>(data), size, &file, error)) return false;
     MidiSynth* synth = midi_synth_create(nullptr, HOST_MIDI_RENDER_RATE, error);
     if (!synth) return false;
+    midi_synth_prepare(synth, file);
     MidiSequencer seq;
     seq.file = &file;
     seq.rate = HOST_MIDI_RENDER_RATE;

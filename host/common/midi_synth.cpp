@@ -5,12 +5,33 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
 
+#include "host/common/soundfont_subset.h"
 #include "host/host.h"
 
+// A General MIDI soundfont is well over a hundred megabytes of samples, of
+// which a tune plays a few instruments. When the soundfont's layout can be
+// read, the synthesiser loads it through a file whose sample data holds only
+// the samples of the instruments the tune can select (the power-on ones
+// among them): FluidSynth still makes room for all of it, but what is never
+// written there never becomes resident. Opening a tune that needs other
+// instruments loads the soundfont again, on the thread that opens tunes, so
+// the audio thread never reads the file. The samples it plays are the same
+// bytes at the same places, so the sound is the same.
 struct MidiSynth {
     fluid_settings_t* settings;
     fluid_synth_t* synth;
+    std::string soundfont;
+    SoundfontLayout layout;
+    bool subsets = false;  // false: the whole soundfont is loaded
+    int sfont_id = -1;
+    std::vector<SoundfontPreset> loaded;
 };
 
 namespace {
@@ -31,6 +52,210 @@ void quiet_fluidsynth() {
     fluid_set_log_function(FLUID_WARN, nullptr, nullptr);
     fluid_set_log_function(FLUID_INFO, nullptr, nullptr);
     fluid_set_log_function(FLUID_DBG, nullptr, nullptr);
+}
+
+// The soundfont as the next load may read it: its real path and the byte
+// ranges of sample data to read; the rest of the sample data is skipped.
+struct Subset {
+    std::string path;
+    uint64_t samples_begin, samples_end;
+    std::vector<SoundfontRange> keep;
+};
+
+constexpr const char* SUBSET_MARK = "#novari-subset-";
+
+struct SubsetFiles {
+    std::mutex lock;
+    std::map<int, std::shared_ptr<const Subset>> subsets;
+    int serial = 0;
+};
+
+SubsetFiles& subset_files() {
+    static SubsetFiles files;
+    return files;
+}
+
+struct SubsetHandle {
+    FILE* file;
+    std::shared_ptr<const Subset> subset;
+    uint64_t pos;
+};
+
+// The name FluidSynth is given for a subset: a name of its own for each, so
+// that its sample cache never hands one subset's samples to another.
+std::string register_subset(std::shared_ptr<const Subset> subset) {
+    SubsetFiles& files = subset_files();
+    std::lock_guard<std::mutex> hold(files.lock);
+    int id = ++files.serial;
+    files.subsets[id] = subset;
+    return subset->path + SUBSET_MARK + std::to_string(id);
+}
+
+void forget_subset(const std::string& name) {
+    size_t mark = name.rfind(SUBSET_MARK);
+    if (mark == std::string::npos) return;
+    SubsetFiles& files = subset_files();
+    std::lock_guard<std::mutex> hold(files.lock);
+    files.subsets.erase(std::atoi(name.c_str() + mark + std::strlen(SUBSET_MARK)));
+}
+
+void* subset_open(const char* name) {
+    std::string text = name;
+    size_t mark = text.rfind(SUBSET_MARK);
+    if (mark == std::string::npos) return nullptr;
+    std::shared_ptr<const Subset> subset;
+    {
+        SubsetFiles& files = subset_files();
+        std::lock_guard<std::mutex> hold(files.lock);
+        auto found = files.subsets.find(std::atoi(text.c_str() + mark + std::strlen(SUBSET_MARK)));
+        if (found == files.subsets.end()) return nullptr;
+        subset = found->second;
+    }
+    FILE* file = std::fopen(subset->path.c_str(), "rb");
+    if (!file) return nullptr;
+    return new SubsetHandle{file, subset, 0};
+}
+
+bool read_exactly(SubsetHandle* h, uint64_t at, uint8_t* out, uint64_t size) {
+    return size == 0 || (fseeko(h->file, static_cast<off_t>(at), SEEK_SET) == 0 &&
+                         std::fread(out, 1, size, h->file) == size);
+}
+
+// Reads as the file would, but inside the sample data only the kept ranges;
+// the bytes of the rest of the buffer are left as they are, never touched.
+int subset_read(void* buf, fluid_long_long_t count, void* handle) {
+    auto* h = static_cast<SubsetHandle*>(handle);
+    if (count < 0) return FLUID_FAILED;
+    auto* out = static_cast<uint8_t*>(buf);
+    const Subset& s = *h->subset;
+    uint64_t begin = h->pos, end = h->pos + static_cast<uint64_t>(count);
+    uint64_t inner_begin = std::clamp(begin, s.samples_begin, s.samples_end);
+    uint64_t inner_end = std::clamp(end, s.samples_begin, s.samples_end);
+    bool ok = true;
+    if (inner_begin >= inner_end) {
+        ok = read_exactly(h, begin, out, end - begin);
+    } else {
+        ok = read_exactly(h, begin, out, inner_begin - begin) &&
+             read_exactly(h, inner_end, out + (inner_end - begin), end - inner_end);
+        for (const SoundfontRange& r : s.keep) {
+            uint64_t a = std::max(r.begin, inner_begin), b = std::min(r.end, inner_end);
+            if (ok && a < b) ok = read_exactly(h, a, out + (a - begin), b - a);
+        }
+    }
+    h->pos = end;
+    return ok ? FLUID_OK : FLUID_FAILED;
+}
+
+int subset_seek(void* handle, fluid_long_long_t offset, int origin) {
+    auto* h = static_cast<SubsetHandle*>(handle);
+    if (fseeko(h->file, static_cast<off_t>(offset), origin) != 0) return FLUID_FAILED;
+    off_t at = ftello(h->file);
+    if (at < 0) return FLUID_FAILED;
+    h->pos = static_cast<uint64_t>(at);
+    return FLUID_OK;
+}
+
+fluid_long_long_t subset_tell(void* handle) {
+    return static_cast<fluid_long_long_t>(static_cast<SubsetHandle*>(handle)->pos);
+}
+
+int subset_close(void* handle) {
+    auto* h = static_cast<SubsetHandle*>(handle);
+    std::fclose(h->file);
+    delete h;
+    return FLUID_OK;
+}
+
+// The General MIDI, GS and XG resets put every channel back to its power-on instrument.
+bool is_reset_sysex(const MidiFile& file, const MidiEvent& e) {
+    if (e.sysex_size < 4 || size_t{e.sysex_offset} + e.sysex_size > file.sysex.size()) return false;
+    const uint8_t* d = file.sysex.data() + e.sysex_offset;
+    bool gm = d[0] == 0x7E && d[2] == 0x09;
+    bool gs = e.sysex_size >= 8 && d[0] == 0x41 && d[2] == 0x42 && d[3] == 0x12 && d[4] == 0x40 &&
+              d[5] == 0x00 && d[6] == 0x7F;
+    bool xg = e.sysex_size >= 6 && d[0] == 0x43 && (d[1] & 0xF0) == 0x10 && d[2] == 0x4C &&
+              d[3] == 0x00 && d[4] == 0x00 && d[5] == 0x7E;
+    return gm || gs || xg;
+}
+
+constexpr uint16_t DRUM_BANK = 128;
+constexpr int DRUM_CHANNEL = 9;
+
+void add_preset(std::vector<SoundfontPreset>* to, SoundfontPreset p) {
+    if (std::find(to->begin(), to->end(), p) == to->end()) to->push_back(p);
+}
+
+// Every instrument the tune can make a channel select, with the ones
+// FluidSynth falls back to when a bank lacks it; false when the tune may
+// choose instruments in ways this does not follow (other system-exclusive
+// messages can turn a channel into a drum part), and the whole soundfont
+// is needed.
+bool presets_of(const MidiFile& file, std::vector<SoundfontPreset>* out) {
+    *out = {{0, 0}, {DRUM_BANK, 0}};
+    uint8_t msb[16] = {};
+    for (const MidiEvent& e : file.events) {
+        int channel = e.status & 0x0F;
+        switch (e.status & 0xF0) {
+            case 0xB0:
+                if (e.data1 == 0) msb[channel] = e.data2;
+                break;
+            case 0xC0:
+                if (channel == DRUM_CHANNEL) {
+                    add_preset(out, {DRUM_BANK, e.data1});
+                } else {
+                    add_preset(out, {msb[channel], e.data1});
+                    add_preset(out, {0, e.data1});
+                }
+                break;
+            case 0xF0:
+                if (!is_reset_sysex(file, e)) return false;
+                std::fill(std::begin(msb), std::end(msb), 0);
+                break;
+            default: break;
+        }
+    }
+    return true;
+}
+
+bool covers(const std::vector<SoundfontPreset>& loaded, const std::vector<SoundfontPreset>& wanted) {
+    for (const SoundfontPreset& p : wanted) {
+        if (std::find(loaded.begin(), loaded.end(), p) == loaded.end()) return false;
+    }
+    return true;
+}
+
+// Loads the soundfont with the samples of these presets (all of them when
+// whole), in place of the one loaded; false when it cannot be loaded.
+bool load_presets(MidiSynth* s, const std::vector<SoundfontPreset>& presets, bool whole) {
+    auto subset = std::make_shared<Subset>();
+    subset->path = s->soundfont;
+    subset->samples_begin = s->layout.samples_begin;
+    subset->samples_end = s->layout.samples_end;
+    if (whole) {
+        subset->keep = {{s->layout.samples_begin, s->layout.samples_end}};
+    } else {
+        subset->keep = soundfont_ranges_for(s->layout, presets);
+    }
+    // The old samples go first, so that two sets are never resident at once;
+    // a voice still sounding would keep them, and the next tune starts from
+    // silence anyway.
+    if (s->sfont_id >= 0) {
+        fluid_synth_all_sounds_off(s->synth, -1);
+        // The voices let go of their samples when the synthesiser next runs.
+        int16_t scratch[2 * 64];
+        fluid_synth_write_s16(s->synth, 64, scratch, 0, 2, scratch, 1, 2);
+        fluid_synth_sfunload(s->synth, s->sfont_id, 1);
+    }
+    s->sfont_id = -1;
+    s->loaded.clear();
+    std::string name = register_subset(subset);
+    int id = fluid_synth_sfload(s->synth, name.c_str(), 1);
+    forget_subset(name);
+    if (id == FLUID_FAILED) return false;
+    s->sfont_id = id;
+    s->loaded = presets;
+    if (whole) s->subsets = false;  // nothing left to load
+    return true;
 }
 
 uint64_t frame_at(const MidiSequencer& seq, uint64_t time_us) {
@@ -124,13 +349,34 @@ MidiSynth* midi_synth_create(const char* soundfont, int sample_rate, const char*
     // much quieter than a hardware General MIDI player; 0.4 keeps dense
     // arrangements clear of clipping.
     fluid_settings_setnum(settings, "synth.gain", 0.4);
+    auto* made = new MidiSynth{settings, nullptr, soundfont, {}, false, -1, {}};
+    made->subsets = soundfont_read_layout(soundfont, &made->layout);
+    // Locking the sample buffer in memory would make every page of it resident.
+    if (made->subsets) fluid_settings_setint(settings, "synth.lock-memory", 0);
     fluid_synth_t* synth = new_fluid_synth(settings);
     if (!synth) {
+        delete made;
         delete_fluid_settings(settings);
         *error = "cannot start the synthesiser";
         return nullptr;
     }
-    if (fluid_synth_sfload(synth, soundfont, 1) == FLUID_FAILED) {
+    made->synth = synth;
+    bool loaded = false;
+    if (made->subsets) {
+        fluid_sfloader_t* loader = new_fluid_defsfloader(settings);
+        if (loader) {
+            fluid_sfloader_set_callbacks(loader, subset_open, subset_read, subset_seek, subset_tell,
+                                         subset_close);
+            fluid_synth_add_sfloader(synth, loader);
+            // No samples yet: the first tune's are loaded when it is opened.
+            loaded = load_presets(made, {}, false);
+        }
+    } else {
+        made->sfont_id = fluid_synth_sfload(synth, soundfont, 1);
+        loaded = made->sfont_id != FLUID_FAILED;
+    }
+    if (!loaded) {
+        delete made;
         delete_fluid_synth(synth);
         delete_fluid_settings(settings);
         static char why[HOST_MAX_PATH * 4 + 32];
@@ -138,7 +384,20 @@ MidiSynth* midi_synth_create(const char* soundfont, int sample_rate, const char*
         *error = why;
         return nullptr;
     }
-    return new MidiSynth{settings, synth};
+    return made;
+}
+
+void midi_synth_load_all(MidiSynth* synth) {
+    if (synth && synth->subsets && !load_presets(synth, {}, true))
+        host_log("midi: cannot load the soundfont's instruments");
+}
+
+void midi_synth_prepare(MidiSynth* synth, const MidiFile& file) {
+    if (!synth || !synth->subsets) return;
+    std::vector<SoundfontPreset> wanted;
+    bool known = presets_of(file, &wanted);
+    if (known && covers(synth->loaded, wanted)) return;
+    if (!load_presets(synth, wanted, !known)) host_log("midi: cannot load the soundfont's instruments");
 }
 
 void midi_synth_destroy(MidiSynth* synth) {

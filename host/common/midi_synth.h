@@ -23,9 +23,17 @@ const char* midi_default_soundfont();
 // Loads the soundfont (when soundfont is null or empty, the one the settings
 // name, else the system's) into
 // a new synthesiser at the sample rate. Null, with a reason in *error, when
-// FluidSynth or the soundfont cannot be loaded.
+// FluidSynth or the soundfont cannot be loaded. Its samples come with
+// midi_synth_prepare: a tune is prepared before it is played.
 MidiSynth* midi_synth_create(const char* soundfont, int sample_rate, const char** error);
 void midi_synth_destroy(MidiSynth* synth);
+// Makes the samples of every instrument the tune can select resident, so
+// that playing it never reads the soundfont. Call it from the thread that
+// opens tunes, never from the audio thread.
+void midi_synth_prepare(MidiSynth* synth, const MidiFile& file);
+// Makes every instrument's samples resident, as for a synthesiser that plays
+// whatever it is sent (the benchmarks' yardstick).
+void midi_synth_load_all(MidiSynth* synth);
 // Cuts every sounding note at once (stop).
 void midi_synth_silence(MidiSynth* synth);
 // Back to the power-on state: notes cut, programs and controllers reset.

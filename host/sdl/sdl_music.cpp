@@ -145,6 +145,9 @@ uint32_t open_loaded(uint32_t loaded, MidiFile* file, uint32_t* device) {
     if (!start()) return HOST_MIDI_ERROR_UNUSABLE;
     if (loaded != HOST_MIDI_OK) return loaded;
     if (music.audio) SDL_PauseAudioDevice(music.audio, 1);
+    // The tune's instruments are read from the soundfont here, on the main
+    // thread, never in the audio callback.
+    midi_synth_prepare(music.synth, *file);
     std::lock_guard<std::mutex> guard(music.lock);
     end_play(HOST_MIDI_NOTIFY_ABORTED);
     music.file = std::move(*file);
