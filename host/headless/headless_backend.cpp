@@ -13,6 +13,8 @@
 #include "host/common/file_view.h"
 #include "host/common/host_options.h"
 #include "host/common/local_time.h"
+#include "host/common/message_box.h"
+#include "host/common/message_queue.h"
 #include "host/common/safe_write.h"
 #include "host/common/window_paint.h"
 #include "host/headless/headless_internal.h"
@@ -21,7 +23,6 @@
 namespace {
 
 struct Headless {
-    std::deque<HostMessage> queue;
     std::deque<int> answers;
     const char* log_path = nullptr;
     bool program = false;  // started through host_start: no one but the script answers
@@ -35,7 +36,7 @@ Headless& state() {
 }  // namespace
 
 void headless_reset() {
-    state().queue.clear();
+    message_queue_clear();
     state().answers.clear();
     event_log_clear();
     clock_reset();
@@ -95,21 +96,9 @@ void host_exit(int code) {
     std::exit(code);
 }
 
-void host_post_message(HostWindow window, uint32_t message, uintptr_t wparam, intptr_t lparam) {
-    state().queue.push_back(HostMessage{window, message, wparam, lparam});
-}
-
-void host_post_quit_message(int code) {
-    host_post_message(HOST_NO_WINDOW, WM_QUIT, static_cast<uintptr_t>(code), 0);
-}
-
 bool host_peek_message(HostMessage* out, bool remove) {
-    if (state().queue.empty()) return window_paint_take(out, remove);
-    *out = state().queue.front();
-    if (remove) {
-        state().queue.pop_front();
-        script_note_taken(*out);
-    }
+    if (!message_queue_front(out, remove)) return window_paint_take(out, remove);
+    if (remove) script_note_taken(*out);
     return true;
 }
 
@@ -144,8 +133,6 @@ int host_message_box(HostWindow, const char* text, const char* caption, uint32_t
     } else if (buttons == MB_YESNO) {
         answer = IDYES;
     }
-    const char* names[] = {"?", "OK", "Cancel", "?", "?", "?", "Yes", "No"};
-    host_log("box [%s] %s -> %s", caption_utf8, text_utf8,
-             answer >= 0 && answer <= 7 ? names[answer] : "?");
+    box_log_answer(caption_utf8, text_utf8, answer);
     return answer;
 }

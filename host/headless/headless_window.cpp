@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
-#include <vector>
 
+#include "host/common/menu_model.h"
 #include "host/common/picture_convert.h"
 #include "host/common/png_io.h"
 #include "host/common/window_paint.h"
@@ -16,13 +16,6 @@ namespace {
 
 constexpr HostWindow HEADLESS_WINDOW = 1;
 constexpr int HEADLESS_MENU_BAR = 20;
-
-struct HeadlessMenuItem {
-    HostMenuItemKind kind;
-    uint16_t id;
-    bool checked, enabled;
-    std::string text;
-};
 
 struct HeadlessWindow {
     bool created = false;
@@ -43,7 +36,6 @@ struct HeadlessWindow {
     int colour_count = 0;
     HostRect picture_rect{};
     uint64_t frames = 0;
-    std::vector<HeadlessMenuItem> menu;
 };
 
 HeadlessWindow& win() {
@@ -56,13 +48,6 @@ bool is_window(HostWindow window) { return win().created && window == HEADLESS_W
 void send_size() {
     intptr_t size = (win().client_height & 0xFFFF) << 16 | (win().client_width & 0xFFFF);
     host_send_message(HEADLESS_WINDOW, WM_SIZE, 0, size);
-}
-
-HeadlessMenuItem* find_item(uint16_t id) {
-    for (HeadlessMenuItem& item : win().menu) {
-        if (item.kind == HOST_MENU_COMMAND && item.id == id) return &item;
-    }
-    return nullptr;
 }
 
 }  // namespace
@@ -101,7 +86,7 @@ void host_window_rect(HostWindow window, HostRect* out) {
         *out = HostRect{};
         return;
     }
-    int bar = w.menu.empty() ? 0 : HEADLESS_MENU_BAR;
+    int bar = menu_model_present() ? HEADLESS_MENU_BAR : 0;
     *out = HostRect{w.x, w.y, w.x + w.client_width, w.y + w.client_height + bar};
 }
 
@@ -175,43 +160,12 @@ void host_show_full_screen_menu(HostWindow window, bool show) {
 
 // The menu ---------------------------------------------------------------------
 
-bool host_set_menu(HostWindow window, const HostMenuItem* items, int count, int) {
-    if (!is_window(window) || count < 0 || count > HOST_MENU_ITEMS) return false;
-    std::vector<HeadlessMenuItem> menu;
-    int depth = 0;
-    for (int i = 0; i < count; ++i) {
-        const HostMenuItem& item = items[i];
-        if (item.kind == HOST_MENU_SUBMENU) ++depth;
-        if (item.kind == HOST_MENU_END && --depth < 0) return false;
-        if (depth == 0 && item.kind != HOST_MENU_END)
-            return false;  // a top level item outside a menu
-        menu.push_back(
-            HeadlessMenuItem{item.kind, item.id, false, true, item.text ? item.text : ""});
-    }
-    if (depth != 0) return false;
-    win().menu = std::move(menu);
-    return true;
-}
-
-bool host_check_menu_item(HostWindow window, uint16_t id, bool checked) {
-    HeadlessMenuItem* item = is_window(window) ? find_item(id) : nullptr;
-    if (item) item->checked = checked;
-    return item != nullptr;
-}
-
-bool host_menu_item_checked(HostWindow window, uint16_t id) {
-    HeadlessMenuItem* item = is_window(window) ? find_item(id) : nullptr;
-    return item && item->checked;
-}
-
-bool host_enable_menu_item(HostWindow window, uint16_t id, bool enabled) {
-    HeadlessMenuItem* item = is_window(window) ? find_item(id) : nullptr;
-    if (item) item->enabled = enabled;
-    return item != nullptr;
+bool host_set_menu(HostWindow window, const HostMenuItem* items, int count, int right_aligned) {
+    return is_window(window) && menu_model_set(window, items, count, right_aligned);
 }
 
 int host_menu_bar_height(HostWindow window) {
-    return is_window(window) && !win().menu.empty() ? HEADLESS_MENU_BAR : 0;
+    return is_window(window) && menu_model_present() ? HEADLESS_MENU_BAR : 0;
 }
 
 // Test control -----------------------------------------------------------------
@@ -219,6 +173,7 @@ int host_menu_bar_height(HostWindow window) {
 void headless_window_reset() {
     win() = HeadlessWindow{};
     window_paint_reset();
+    menu_model_reset();
 }
 
 void headless_set_display(int width, int height, int bits_per_pixel) {
@@ -228,7 +183,7 @@ void headless_set_display(int width, int height, int bits_per_pixel) {
 void headless_refuse_full_screen(bool refuse) { win().refuse_full_screen = refuse; }
 
 bool headless_choose_menu(uint16_t id) {
-    HeadlessMenuItem* item = find_item(id);
+    MenuModelItem* item = menu_model_command(HEADLESS_WINDOW, id);
     if (!item || !item->enabled) return false;
     host_post_message(HEADLESS_WINDOW, WM_COMMAND, id, 0);
     return true;

@@ -3,29 +3,16 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 
 #include "host/common/event_log.h"
 #include "host/common/host_options.h"
+#include "host/common/message_queue.h"
 #include "host/common/window_paint.h"
 #include "host/host.h"
 #include "host/sdl/sdl_keys.h"
 #include "host/sdl/sdl_music.h"
 #include "host/sdl/sdl_window.h"
 #include "host/sdl/sdl_timer.h"
-
-namespace {
-
-struct SdlHost {
-    std::deque<HostMessage> queue;
-};
-
-SdlHost& state() {
-    static SdlHost s;
-    return s;
-}
-
-}  // namespace
 
 bool host_start(int* argc, char** argv, const HostProgramInfo* info) {
     if (!host_common_start(argc, argv, info->name)) return false;
@@ -57,24 +44,12 @@ void host_exit(int code) {
     std::exit(code);
 }
 
-void host_post_message(HostWindow window, uint32_t message, uintptr_t wparam, intptr_t lparam) {
-    state().queue.push_back(HostMessage{window, message, wparam, lparam});
-}
-
-void host_post_quit_message(int code) {
-    host_post_message(HOST_NO_WINDOW, WM_QUIT, static_cast<uintptr_t>(code), 0);
-}
-
 bool host_peek_message(HostMessage* out, bool remove) {
     sdl_translate_events();
-    if (state().queue.empty()) {
+    if (!message_queue_front(out, remove)) {
         return window_paint_take(out, remove) || sdl_window_timer_message(out, remove);
     }
-    *out = state().queue.front();
-    if (remove) {
-        state().queue.pop_front();
-        sdl_note_key_message_taken(*out);
-    }
+    if (remove) sdl_note_key_message_taken(*out);
     return true;
 }
 

@@ -11,22 +11,19 @@
 #include <string>
 #include <vector>
 
+#include "host/common/menu_model.h"
 #include "host/sdl/sdl_window.h"
 
 namespace {
 
-struct MenuItem {
-    HostMenuItemKind kind;
-    uint16_t id;
-    bool checked = false;
-    bool enabled = true;
+// How an item of the menu model is drawn.
+struct ItemLook {
     char letter = 0;  // the & letter, upper case
     std::string label;  // UTF-8, without the &, unique for ImGui
 };
 
 struct Menu {
-    std::vector<MenuItem> items;
-    int right_aligned = -1;
+    std::vector<ItemLook> looks;  // one for each item of the model
     int open_request = -1;  // a top-level menu to open in the next frame
     int open_child = -1;  // an item whose submenu to open in the next frame
     char letter = 0;  // an & letter typed while a menu is open
@@ -42,9 +39,11 @@ struct Menu {
 
 Menu menu;
 
-MenuItem make_item(const HostMenuItem& from, int index) {
-    MenuItem item{from.kind, from.id};
-    std::string text = from.text ? sdl_utf8(from.text) : std::string();
+const std::vector<MenuModelItem>& model_items() { return menu_model_items(); }
+
+ItemLook make_look(const MenuModelItem& from, int index) {
+    ItemLook item;
+    std::string text = sdl_utf8(from.text.c_str());
     std::string shown;
     for (size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '&' && i + 1 < text.size()) {
@@ -62,27 +61,20 @@ MenuItem make_item(const HostMenuItem& from, int index) {
 // The index after the HOST_MENU_END that closes the submenu starting at i.
 size_t skip_submenu(size_t i) {
     int depth = 0;
-    for (; i < menu.items.size(); ++i) {
-        if (menu.items[i].kind == HOST_MENU_SUBMENU) ++depth;
-        if (menu.items[i].kind == HOST_MENU_END && --depth == 0) return i + 1;
+    for (; i < model_items().size(); ++i) {
+        if (model_items()[i].kind == HOST_MENU_SUBMENU) ++depth;
+        if (model_items()[i].kind == HOST_MENU_END && --depth == 0) return i + 1;
     }
     return i;
 }
 
-MenuItem* find_item(uint16_t id) {
-    for (MenuItem& item : menu.items) {
-        if (item.kind == HOST_MENU_COMMAND && item.id == id) return &item;
-    }
-    return nullptr;
-}
-
-void choose(const MenuItem& item) {
+void choose(const MenuModelItem& item) {
     host_post_message(SDL_MAIN_WINDOW, WM_COMMAND, item.id, 0);
     sdl_want_frames(2);  // the menu closes in the frames after this one
 }
 
-void open_popup_of(const MenuItem& item) {
-    ImGui::OpenPopupEx(ImGui::GetCurrentWindow()->GetID(item.label.c_str()));
+void open_popup_of(const ItemLook& look) {
+    ImGui::OpenPopupEx(ImGui::GetCurrentWindow()->GetID(look.label.c_str()));
 }
 
 // The items of an open menu, from i to its HOST_MENU_END; gives the index
@@ -90,21 +82,22 @@ void open_popup_of(const MenuItem& item) {
 size_t draw_items(size_t i) {
     bool child_open = false;
     size_t first = i;
-    while (i < menu.items.size() && menu.items[i].kind != HOST_MENU_END) {
-        MenuItem& item = menu.items[i];
+    while (i < model_items().size() && model_items()[i].kind != HOST_MENU_END) {
+        const MenuModelItem& item = model_items()[i];
+        const ItemLook& look = menu.looks[i];
         if (item.kind == HOST_MENU_SEPARATOR) {
             ImGui::Separator();
             ++i;
         } else if (item.kind == HOST_MENU_COMMAND) {
-            if (ImGui::MenuItem(item.label.c_str(), nullptr, item.checked, item.enabled))
+            if (ImGui::MenuItem(look.label.c_str(), nullptr, item.checked, item.enabled))
                 choose(item);
             ++i;
         } else {
             if (menu.open_child == static_cast<int>(i)) {
-                open_popup_of(item);
+                open_popup_of(look);
                 menu.open_child = -1;
             }
-            if (ImGui::BeginMenu(item.label.c_str(), item.enabled)) {
+            if (ImGui::BeginMenu(look.label.c_str(), item.enabled)) {
                 child_open = true;
                 draw_items(i + 1);
                 ImGui::EndMenu();
@@ -116,9 +109,9 @@ size_t draw_items(size_t i) {
     if (!child_open && menu.letter) {
         // The & letter goes to the innermost open menu.
         for (size_t k = first; k < i;
-             k = menu.items[k].kind == HOST_MENU_SUBMENU ? skip_submenu(k) : k + 1) {
-            MenuItem& item = menu.items[k];
-            if (item.letter != menu.letter || !item.enabled) continue;
+             k = model_items()[k].kind == HOST_MENU_SUBMENU ? skip_submenu(k) : k + 1) {
+            const MenuModelItem& item = model_items()[k];
+            if (menu.looks[k].letter != menu.letter || !item.enabled) continue;
             if (item.kind == HOST_MENU_COMMAND) {
                 choose(item);
                 ImGui::CloseCurrentPopup();
@@ -133,18 +126,19 @@ size_t draw_items(size_t i) {
 }
 
 void draw_top_level(size_t i, int number) {
-    MenuItem& item = menu.items[i];
-    if (number == menu.right_aligned) {
-        float width = ImGui::CalcTextSize(item.label.c_str(), nullptr, true).x +
+    const MenuModelItem& item = model_items()[i];
+    const ItemLook& look = menu.looks[i];
+    if (number == menu_model_right_aligned()) {
+        float width = ImGui::CalcTextSize(look.label.c_str(), nullptr, true).x +
                       2 * ImGui::GetStyle().ItemSpacing.x;
         float x = ImGui::GetWindowWidth() - width;
         if (x > ImGui::GetCursorPosX()) ImGui::SetCursorPosX(x);
     }
     if (menu.open_request == number) {
-        open_popup_of(item);
+        open_popup_of(look);
         menu.open_request = -1;
     }
-    if (ImGui::BeginMenu(item.label.c_str(), item.enabled && !sdl_box_active())) {
+    if (ImGui::BeginMenu(look.label.c_str(), item.enabled && !sdl_box_active())) {
         draw_items(i + 1);
         ImGui::EndMenu();
     }
@@ -152,8 +146,8 @@ void draw_top_level(size_t i, int number) {
 
 int top_level_with_letter(char letter) {
     int number = 0;
-    for (size_t i = 0; i < menu.items.size(); i = skip_submenu(i), ++number) {
-        if (menu.items[i].letter == letter) return number;
+    for (size_t i = 0; i < model_items().size(); i = skip_submenu(i), ++number) {
+        if (menu.looks[i].letter == letter) return number;
     }
     return -1;
 }
@@ -189,7 +183,7 @@ void request_open(int number) {
 
 }  // namespace
 
-bool sdl_menu_present() { return !menu.items.empty(); }
+bool sdl_menu_present() { return menu_model_present(); }
 
 bool sdl_menu_open() { return menu.was_open; }
 
@@ -223,7 +217,7 @@ void sdl_menu_draw(bool visible) {
         ImGui::PopStyleVar(2);  // the menus themselves keep the usual padding
         if (ImGui::BeginMenuBar()) {
             int number = 0;
-            for (size_t i = 0; i < menu.items.size(); i = skip_submenu(i), ++number) {
+            for (size_t i = 0; i < model_items().size(); i = skip_submenu(i), ++number) {
                 draw_top_level(i, number);
             }
             ImGui::EndMenuBar();
@@ -285,41 +279,16 @@ bool sdl_menu_key_event(const SDL_Event& event) {
 // The seam -------------------------------------------------------------------------
 
 bool host_set_menu(HostWindow window, const HostMenuItem* items, int count, int right_aligned) {
-    if (window != SDL_MAIN_WINDOW || count < 0 || count > HOST_MENU_ITEMS) return false;
-    std::vector<MenuItem> built;
-    int depth = 0;
-    for (int i = 0; i < count; ++i) {
-        if (items[i].kind == HOST_MENU_SUBMENU) ++depth;
-        if (items[i].kind == HOST_MENU_END && --depth < 0) return false;
-        if (depth == 0 && items[i].kind != HOST_MENU_END) return false;
-        built.push_back(make_item(items[i], i));
-    }
-    if (depth != 0) return false;
+    if (window != SDL_MAIN_WINDOW) return false;
     bool had_menu = sdl_menu_present();
-    menu.items = std::move(built);
-    menu.right_aligned = right_aligned;
+    if (!menu_model_set(window, items, count, right_aligned)) return false;
+    menu.looks.clear();
+    for (size_t i = 0; i < menu_model_items().size(); ++i)
+        menu.looks.push_back(make_look(menu_model_items()[i], static_cast<int>(i)));
+    menu_model_set_observer([] { sdl_want_frames(1); });
     if (had_menu != sdl_menu_present()) sdl_menu_changed();
     sdl_want_frames(2);
     return true;
-}
-
-bool host_check_menu_item(HostWindow, uint16_t id, bool checked) {
-    MenuItem* item = find_item(id);
-    if (item) item->checked = checked;
-    sdl_want_frames(1);
-    return item != nullptr;
-}
-
-bool host_menu_item_checked(HostWindow, uint16_t id) {
-    MenuItem* item = find_item(id);
-    return item && item->checked;
-}
-
-bool host_enable_menu_item(HostWindow, uint16_t id, bool enabled) {
-    MenuItem* item = find_item(id);
-    if (item) item->enabled = enabled;
-    sdl_want_frames(1);
-    return item != nullptr;
 }
 
 int host_menu_bar_height(HostWindow) { return sdl_menu_present() ? SDL_MENU_BAR_HEIGHT : 0; }

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <string>
 
+#include "host/common/message_box.h"
 #include "host/sdl/sdl_window.h"
 
 namespace {
@@ -53,21 +54,6 @@ void set_buttons(uint32_t style) {
         box.count = 1;
         box.escape_answer = IDOK;
         break;
-    }
-}
-
-const char* answer_name(int answer) {
-    switch (answer) {
-    case IDOK:
-        return "OK";
-    case IDCANCEL:
-        return "Cancel";
-    case IDYES:
-        return "Yes";
-    case IDNO:
-        return "No";
-    default:
-        return "?";
     }
 }
 
@@ -188,7 +174,7 @@ int host_message_box(HostWindow, const char* text, const char* caption, uint32_t
     if (!sdl_window() || box.active) {
         int answer = answer_without_window(style);
         std::fprintf(stderr, "%s: %s\n", caption_utf8.c_str(), text_utf8.c_str());
-        host_log("box [%s] %s -> %s", caption_utf8.c_str(), text_utf8.c_str(), answer_name(answer));
+        box_log_answer(caption_utf8.c_str(), text_utf8.c_str(), answer);
         return answer;
     }
     // A box is a window of its own on Windows, shown even while its owner is
@@ -213,7 +199,7 @@ int host_message_box(HostWindow, const char* text, const char* caption, uint32_t
     host_send_message(SDL_MAIN_WINDOW, WM_SETFOCUS, 0, 0);
     host_invalidate_rect(SDL_MAIN_WINDOW, nullptr, false);
     sdl_want_frames(2);
-    host_log("box [%s] %s -> %s", caption_utf8.c_str(), text_utf8.c_str(), answer_name(answer));
+    box_log_answer(caption_utf8.c_str(), text_utf8.c_str(), answer);
     if (quit_seen) host_post_quit_message(static_cast<int>(quit.wparam));
     return answer;
 }
