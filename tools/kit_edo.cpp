@@ -111,15 +111,13 @@ int edo_decode_png(const char* in, const char* out, const DecodeOptions& o) {
     EdoStream stream{h + EDO_HEADER_SIZE, file.size() - EDO_HEADER_SIZE, nullptr, nullptr, 0};
     bool whole = o.frame ? edo_decode(h, stream, canvas, o.column * 8, o.row)
                          : edo_decode(h, stream, canvas, 0, 0);
+    // A failed decode writes nothing: OUT stays as it was.
+    if (!whole) return kit_fail("%s: the data ends before the picture does; %s is not written", in, out);
     PngColour palette[16];
     palette_of(h, palette);
     std::string error;
     if (!png_write_indexed(out, canvas_w, canvas_h, pixels.data(), canvas_w, palette, 16, 8, &error))
         return kit_fail("cannot write %s: %s", out, error.c_str());
-    // The PNG is still written: it shows how far the picture got.
-    if (!whole)
-        return kit_fail("%s: the data ends before the picture does; %s shows the part decoded", in,
-                        out);
     return 0;
 }
 

@@ -5,8 +5,7 @@
 // TRANSPARENCY 0 (opaque) or 1 (key colour left out), KEY the key colour or
 // -1. Paths are relative to the manifest; blank lines and lines starting
 // with '#' are skipped.
-#include <sys/stat.h>
-
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "host/common/png_io.h"
+#include "host/common/safe_write.h"
 #include "tools/kit.h"
 #include "tools/lib/parts_bank_builder.h"
 
@@ -92,14 +92,17 @@ int itw_list(const char* path) {
     return 0;
 }
 
+// The parts and the manifest go into a new directory beside DIR that takes
+// its place once all are written: a failed extract leaves nothing behind,
+// and no link planted in DIR is written through.
 int itw_extract(const char* path, const char* dir) {
     std::vector<BankPart> parts;
     if (!read_bank(path, &parts)) return 1;
-    mkdir(dir, 0777);
+    SafeDirectory out;
+    if (!safe_directory_open(dir, &out)) return kit_fail("cannot write %s: %s", dir, std::strerror(errno));
     PngColour palette[256];
     kit_plain_palette(palette);  // the parts carry no colours of their own
     std::string manifest = "# id file transparency key\n";
-    int result = 0;
     int seen[256] = {};
     for (const BankPart& p : parts) {
         // A bank may hold an id more than once (the first is the one drawn):
@@ -110,22 +113,26 @@ int itw_extract(const char* path, const char* dir) {
             std::snprintf(name, sizeof name, "%03d.png", p.id);
         else
             std::snprintf(name, sizeof name, "%03d-%d.png", p.id, copy);
-        std::string file = std::string(dir) + "/" + name, error;
+        std::string file = out.temp + "/" + name, error;
         if (p.width == 0 || p.height == 0) {
-            // The other parts are still written; the run reports the failure.
-            result = kit_fail("%s: part %d is empty and cannot be written as PNG", path, p.id);
-            continue;
+            safe_directory_abandon(&out);
+            return kit_fail("%s: part %d is empty and cannot be written as PNG", path, p.id);
         }
         if (!png_write_indexed(file.c_str(), p.width, p.height, p.pixels.data(), size_t(p.width),
-                               palette, 256, 8, &error))
-            return kit_fail("cannot write %s: %s", file.c_str(), error.c_str());
+                               palette, 256, 8, &error)) {
+            safe_directory_abandon(&out);
+            return kit_fail("cannot write %s/%s: %s", dir, name, error.c_str());
+        }
         manifest += std::to_string(p.id) + " " + name + " " + (p.transparent ? "1" : "0") + " " +
                     std::to_string(p.key) + "\n";
     }
-    std::string manifest_path = std::string(dir) + "/manifest.txt";
-    if (!kit_write_file(manifest_path.c_str(), manifest.data(), manifest.size()))
-        return kit_fail("cannot write %s", manifest_path.c_str());
-    return result;
+    std::string manifest_path = out.temp + "/manifest.txt";
+    if (!kit_write_file(manifest_path.c_str(), manifest.data(), manifest.size())) {
+        safe_directory_abandon(&out);
+        return kit_fail("cannot write %s/manifest.txt", dir);
+    }
+    if (!safe_directory_commit(&out)) return kit_fail("cannot write %s: %s", dir, std::strerror(errno));
+    return 0;
 }
 
 }  // namespace

@@ -42,7 +42,7 @@ const KitCommand kit_commands[] = {
      "ini delete-section FILE SECTION"},
     {"itw", kit_itw, "itw build MANIFEST OUT | itw list IN | itw extract IN DIR"},
     {"medium", kit_medium, "medium build MANIFEST DIR"},
-    {"midi", kit_midi, "midi play FILE [--wav OUT | --loop]"},
+    {"midi", kit_midi, "midi play FILE [--wav OUT [--max-length SECONDS] | --loop]"},
     {"pak", kit_pak, "pak build OUT FILE... | pak list PAK | pak extract PAK NAME OUT"},
     {"sav", kit_sav, "sav dump FILE | sav new-system FILE [NAME=VALUE...]"},
     {"view", kit_view, "view FILE.edo [--screenshot OUT.png]"},

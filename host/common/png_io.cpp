@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/common/safe_write.h"
+
 namespace {
 
 struct PngCall {
@@ -200,16 +202,12 @@ bool check_size(int width, int height, std::string* error) {
     return false;
 }
 
+// Written as every output is: a failed write leaves what stood at the path.
 bool write_host_file(const char* host_path, const std::vector<uint8_t>& data, std::string* error) {
-    FILE* f = std::fopen(host_path, "wb");
-    if (!f) {
-        set_error(error, std::strerror(errno));
-        return false;
-    }
-    bool ok = std::fwrite(data.data(), 1, data.size(), f) == data.size();
-    ok = std::fclose(f) == 0 && ok;
-    if (!ok) set_error(error, "write error");
-    return ok;
+    errno = 0;
+    if (write_file_safely(host_path, data.data(), data.size())) return true;
+    set_error(error, errno ? std::strerror(errno) : "write error");
+    return false;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "host/common/file_read.h"
 #include "host/common/safe_write.h"
 
 namespace {
@@ -129,15 +130,13 @@ bool has_line_end(const char* s) { return s && (std::strchr(s, '\r') || std::str
 
 enum class ReadResult { READ, MISSING, FAILED };
 
+// A larger file is no settings file: it is neither read nor rewritten.
+constexpr size_t MAX_PROFILE_SIZE = 4u << 20;
+
 ReadResult read_file(const char* host_path, std::string* text) {
-    FILE* f = std::fopen(host_path, "rb");
-    if (!f) return errno == ENOENT || errno == ENOTDIR ? ReadResult::MISSING : ReadResult::FAILED;
-    char buffer[16384];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text->append(buffer, n);
-    bool ok = !std::ferror(f);
-    std::fclose(f);
-    return ok ? ReadResult::READ : ReadResult::FAILED;
+    if (!read_host_file(host_path, MAX_PROFILE_SIZE, text))
+        return errno == ENOENT || errno == ENOTDIR ? ReadResult::MISSING : ReadResult::FAILED;
+    return text->size() <= MAX_PROFILE_SIZE ? ReadResult::READ : ReadResult::FAILED;
 }
 
 bool lookup_file(const char* host_path, const char* section, const char* key, std::string* value) {

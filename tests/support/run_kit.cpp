@@ -23,7 +23,9 @@ std::string slurp(const std::string& path) {
 
 }  // namespace
 
-KitRun run_kit(std::initializer_list<std::string> args) {
+KitRun run_kit(std::initializer_list<std::string> args) { return run_kit(std::vector<std::string>(args)); }
+
+KitRun run_kit(const std::vector<std::string>& args) {
     std::string kit = std::string(NOVARI_BINARY_DIR) + "/tools/novari-kit";
     std::string prefix = std::string(NOVARI_BINARY_DIR) + "/test-prefix";
     char out_path[] = "/tmp/novari-kit-out-XXXXXX";

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 struct KitRun {
     int exit_code;
@@ -12,3 +13,4 @@ struct KitRun {
 // Arguments are passed as they are (no shell); the prefix is kept inside
 // the build tree so that no test touches the user's own directories.
 KitRun run_kit(std::initializer_list<std::string> args);
+KitRun run_kit(const std::vector<std::string>& args);

@@ -141,7 +141,7 @@ TEST(KitEdo, BadInputGivesOneLineErrors) {
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
         EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
     }
-    EXPECT_TRUE(dir.exists("cut.png")) << "what was decoded is still written";
+    EXPECT_FALSE(dir.exists("cut.png")) << "a failed decode writes nothing";
 }
 
 TEST(KitItw, BuildListExtractAndBuildAgain) {

@@ -17,6 +17,34 @@ TEST(KitMidi, RendersATuneToWav) {
     EXPECT_EQ(run.out, wav + ": 66150 frames, 0:01.500\n");
 }
 
+// A few bytes can ask for hours of sound: a tune longer than the limit is
+// refused before anything is rendered, and OUT is left as it was.
+TEST(KitMidi, ATuneLongerThanTheLimitIsRefusedBeforeRendering) {
+    TempDir dir;
+    const std::string tune = dir.path("tune.mid"), wav = dir.path("tune.wav");
+    TrackBuilder long_tune;  // one note held for 2 h 15 min
+    long_tune.tempo(0, 1000000).note_on(0, 0, 60, 100).end(8100);
+    ASSERT_TRUE(write_bytes(tune, midi_file(0, 1, {long_tune})));
+    dir.write("tune.wav", "old");
+    struct Case {
+        std::vector<std::string> limit;
+        std::string error;
+    } cases[] = {
+        {{}, "the tune lasts 2:15:00, longer than the limit of 2:00:00"},
+        {{"--max-length", "60"}, "the tune lasts 2:15:00, longer than the limit of 0:01:00"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"midi", "play", tune, "--wav", wav};
+        args.insert(args.end(), c.limit.begin(), c.limit.end());
+        KitRun run = run_kit(args);
+        EXPECT_EQ(run.exit_code, 1);
+        EXPECT_NE(run.err.find("novari-kit: " + tune + ": " + c.error + "\n"), std::string::npos) << run.err;
+        EXPECT_EQ(dir.read("tune.wav"), "old");
+    }
+    KitRun bad = run_kit({"midi", "play", tune, "--wav", wav, "--max-length", "x"});
+    EXPECT_EQ(bad.err, "novari-kit: midi play: --max-length needs a number of seconds\n");
+}
+
 TEST(KitMidi, BadArgumentsAreRefusedWithAReason) {
     TempDir dir;
     const std::string tune = dir.path("tune.mid"), wav = dir.path("tune.wav");
@@ -25,7 +53,7 @@ TEST(KitMidi, BadArgumentsAreRefusedWithAReason) {
         std::initializer_list<std::string> args;
         std::string error;
     } cases[] = {
-        {{"midi"}, "usage: midi play FILE [--wav OUT | --loop]"},
+        {{"midi"}, "usage: midi play FILE [--wav OUT [--max-length SECONDS] | --loop]"},
         {{"midi", "play", tune, "--wav"}, "midi play: --wav needs the WAV file to write"},
         {{"midi", "play", tune, "--fast"}, "midi play: unknown argument '--fast'"},
         {{"midi", "play", "--wav", wav, tune}, "midi play: FILE comes first, then the options"},

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "host/common/midi_file.h"
+#include "host/common/safe_write.h"
 #include "host/host.h"
 #include "resources/little_endian.h"
 
@@ -55,28 +56,38 @@ bool write_frames(const int16_t* frames, size_t count, void* user) {
 }
 
 // A tune whose length (a few bytes can make it centuries) would overflow the
-// WAV file is refused before anything is rendered or written.
-bool fits_in_wav(const void* midi, size_t size) {
+// WAV file, or pass the limit asked for, is refused before anything is
+// rendered or written.
+const char* too_long(const void* midi, size_t size, uint64_t max_length_ms) {
     MidiFile file;
-    if (!midi_file_read(static_cast<const uint8_t*>(midi), size, &file, nullptr)) return true;
+    if (!midi_file_read(static_cast<const uint8_t*>(midi), size, &file, nullptr)) return nullptr;
     unsigned __int128 frames =
         static_cast<unsigned __int128>(file.length_us) * HOST_MIDI_RENDER_RATE / 1000000;
-    return frames * 4 <= MAX_DATA_BYTES;
+    if (frames * 4 > MAX_DATA_BYTES) return "the tune is too long for a WAV file";
+    if (max_length_ms == 0 || file.length_us <= max_length_ms * 1000) return nullptr;
+    static char why[96];
+    uint64_t s = (file.length_us + 999999) / 1000000, limit = max_length_ms / 1000;
+    std::snprintf(why, sizeof why, "the tune lasts %llu:%02llu:%02llu, longer than the limit of %llu:%02llu:%02llu",
+                  static_cast<unsigned long long>(s / 3600), static_cast<unsigned long long>(s / 60 % 60),
+                  static_cast<unsigned long long>(s % 60), static_cast<unsigned long long>(limit / 3600),
+                  static_cast<unsigned long long>(limit / 60 % 60), static_cast<unsigned long long>(limit % 60));
+    return why;
 }
 
 }  // namespace
 
 bool render_midi_wav(const void* midi, size_t size, const char* host_out, uint64_t* frames,
-                     const char** error) {
-    if (!fits_in_wav(midi, size)) {
-        *error = "the tune is too long for a WAV file";
+                     const char** error, uint64_t max_length_ms) {
+    if (const char* why = too_long(midi, size, max_length_ms)) {
+        *error = why;
         return false;
     }
-    WavOut out{std::fopen(host_out, "wb")};
-    if (!out.file) {
+    SafeOutput file;
+    if (!safe_output_open(host_out, &file)) {
         *error = "cannot create the WAV file";
         return false;
     }
+    WavOut out{file.file};
     uint8_t header[44] = {};
     out.failed = std::fwrite(header, 1, sizeof header, out.file) != sizeof header;
     bool ok = host_midi_render(midi, size, write_frames, &out, error);
@@ -86,13 +97,13 @@ bool render_midi_wav(const void* midi, size_t size, const char* host_out, uint64
         out.failed = std::fseek(out.file, 0, SEEK_SET) != 0 ||
                      std::fwrite(header, 1, sizeof header, out.file) != sizeof header;
     }
-    bool closed = std::fclose(out.file) == 0;
-    if (ok && (out.failed || !closed)) {
-        *error = "cannot write the WAV file";
-        ok = false;
+    if (!ok || out.failed) {
+        safe_output_abandon(&file);
+        if (ok) *error = "cannot write the WAV file";
+        return false;
     }
-    if (!ok) {
-        std::remove(host_out);
+    if (!safe_output_commit(&file)) {
+        *error = "cannot write the WAV file";
         return false;
     }
     *frames = out.frames;

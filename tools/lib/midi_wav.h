@@ -5,7 +5,8 @@
 #include <cstdint>
 
 // Writes the WAV at a host path; gives the frames written in *frames. False,
-// with a one-line reason in *error, when the tune cannot be rendered or the
-// file cannot be written (a partly written file is removed).
+// with a one-line reason in *error, when the tune cannot be rendered, lasts
+// longer than max_length_ms (0: what a WAV file holds), or the file cannot be
+// written; the file at the path is then as it was.
 bool render_midi_wav(const void* midi, size_t size, const char* host_out, uint64_t* frames,
-                     const char** error);
+                     const char** error, uint64_t max_length_ms = 0);
