@@ -16,8 +16,8 @@
 //   picture N FILE.png [KEY]   picture 0 is the background, 1..15 highlight looks
 //
 // Header lines left out give 0. Paths are relative to the manifest.
-#include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -26,6 +26,7 @@
 
 #include "display/frame_buffer.h"
 #include "host/common/png_io.h"
+#include "host/common/safe_write.h"
 #include "host/host.h"
 #include "tools/kit.h"
 #include "tools/lib/gmw_builder.h"
@@ -252,11 +253,14 @@ std::string manifest_of(const GmwMenu& menu, bool with_sizes) {
 }
 
 // The pictures carry no colours of their own; they are written with the
-// sixteen colours of a plain PC palette.
+// sixteen colours of a plain PC palette. They and the manifest go into a new
+// directory beside DIR that takes its place once all are written, as with
+// itw extract.
 int gmw_extract(const char* path, const char* dir) {
     GmwMenu menu;
     if (!read_menu(path, &menu)) return 1;
-    mkdir(dir, 0777);
+    SafeDirectory out;
+    if (!safe_directory_open(dir, &out)) return kit_fail("cannot write %s: %s", dir, std::strerror(errno));
     PngColour palette[256];
     kit_plain_palette(palette);
     for (int p = 0; p < GMW_PICTURES; ++p) {
@@ -264,17 +268,24 @@ int gmw_extract(const char* path, const char* dir) {
         if (!picture.present) continue;
         char name[32];
         std::snprintf(name, sizeof name, "%02d.png", p);
-        std::string file = std::string(dir) + "/" + name, error;
-        if (picture.width == 0 || picture.height == 0)
+        std::string file = out.temp + "/" + name, error;
+        if (picture.width == 0 || picture.height == 0) {
+            safe_directory_abandon(&out);
             return kit_fail("%s: picture %d is empty and cannot be written as PNG", path, p);
+        }
         if (!png_write_indexed(file.c_str(), picture.width, picture.height, picture.pixels.data(),
-                               size_t(picture.width), palette, 256, 8, &error))
-            return kit_fail("cannot write %s: %s", file.c_str(), error.c_str());
+                               size_t(picture.width), palette, 256, 8, &error)) {
+            safe_directory_abandon(&out);
+            return kit_fail("cannot write %s/%s: %s", dir, name, error.c_str());
+        }
     }
     std::string manifest = manifest_of(menu, false);
-    std::string manifest_path = std::string(dir) + "/manifest.txt";
-    if (!kit_write_file(manifest_path.c_str(), manifest.data(), manifest.size()))
-        return kit_fail("cannot write %s", manifest_path.c_str());
+    std::string manifest_path = out.temp + "/manifest.txt";
+    if (!kit_write_file(manifest_path.c_str(), manifest.data(), manifest.size())) {
+        safe_directory_abandon(&out);
+        return kit_fail("cannot write %s/manifest.txt", dir);
+    }
+    if (!safe_directory_commit(&out)) return kit_fail("cannot write %s: %s", dir, std::strerror(errno));
     return 0;
 }
 
