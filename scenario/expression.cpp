@@ -5,6 +5,7 @@
 #include "host/host.h"
 #include "scenario/instructions.h"
 #include "scenario/interpreter.h"
+#include "scenario/menu_block.h"
 #include "scenario/variables.h"
 
 namespace {
@@ -16,15 +17,6 @@ void push(int32_t value) {
         return;
     }
     f.operands[f.operand_count++] = value;
-}
-
-// A menu operand: the choice menus are not built yet, so the value pushed is
-// what a menu without items gives, the last return value.
-int32_t menu_result(const char* name) {
-    char utf8[STRING_OPERAND_SIZE * 3];
-    host_sjis_to_utf8(name, utf8, sizeof utf8);
-    host_log("scenario: menu operand \"%s\"", utf8);
-    return interpreter.return_value;
 }
 
 }  // namespace
@@ -61,7 +53,7 @@ void push_operand() {
     switch (kind) {
         case OPERAND_MENU: {
             s.pc += 1;
-            push(menu_result(read_string()));
+            push(run_menu_block(read_string()));
             return;
         }
         case OPERAND_GLOBAL:

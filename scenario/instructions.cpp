@@ -9,6 +9,7 @@
 #include "resources/resource.h"
 #include "scenario/expression.h"
 #include "scenario/loader.h"
+#include "scenario/menu_block.h"
 #include "scenario/message_window.h"
 #include "scenario/save_points.h"
 #include "scenario/scene.h"
@@ -215,8 +216,8 @@ const InstructionInfo INSTRUCTION_TABLE[] = {
     {11, 25, "seed_random", "", ext_seed_random, "seed the random numbers from the tick count"},
     {11, 26, "return", "", ext_return, "end the level giving the result"},
     {11, 27, "item_text", "s", ext_item_text, "new text for the running menu item"},
-    {11, 28, "menu", "s", nullptr, "run a choice menu, ignoring its result"},
-    {11, 30, "call", "s", nullptr, "call a named block"},
+    {11, 28, "menu", "s", ext_run_menu, "run a choice menu, ignoring its result"},
+    {11, 30, "call", "s", ext_call_block, "call a named block"},
     {11, 32, "decrement_mc", "", ext_decrement_mc, "_MC := _MC - 1"},
     {11, 33, "end_game", "", ext_end_game, "end the game"},
     {11, 34, "replay_scroll", "", ext_replay_scroll, "replay the scroll of the picture pair"},
