@@ -21,10 +21,10 @@
 
 namespace {
 
-// Stand-ins until the message window lands its look behind the window and
-// the system menu hook.
-void peek_behind_window() {}
-void offer_system_menu() {}
+// What a cancel in a menu opens before the menu shows again: the look
+// behind the message window and the system menu, once they exist; until
+// then the menu simply shows again.
+void after_cancel() {}
 
 constexpr int MENU_MIN_UNITS = 10;
 constexpr int SCREEN_UNITS_LAST = 39;  // the right-most 16-pixel unit
@@ -137,8 +137,7 @@ int show_menu(MenuBlock* m) {
         int line = run_choice_menu(&c);
         restore_area_and_free(frame);
         if (line >= 0 && line < c.count) return line;
-        peek_behind_window();
-        offer_system_menu();
+        after_cancel();
         if (level_cut_short()) return -1;
     }
 }

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "host/common/event_log.h"
-#include "saves/save_record.h"
 #include "scenario/interpreter.h"
 #include "scenario/loader.h"
 #include "scenario/message_window.h"
@@ -33,17 +32,6 @@ std::string picks(std::vector<int> lines) {
 
 class MenuBlock : public MenuTest {
 protected:
-    void SetUp() override {
-        MenuTest::SetUp();
-        clear_interpreter();
-        clear_scenario_file();
-        clear_message_window_state();
-        current_snapshot = SaveRecord{};
-    }
-    void TearDown() override {
-        clear_scenario_file();
-        MenuTest::TearDown();
-    }
     void put(const std::string& file, const std::string& source) {
         std::vector<uint8_t> out;
         std::vector<std::string> errors;
