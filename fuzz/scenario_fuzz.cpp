@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "fuzz/fuzz_medium.h"
 #include "host/headless/headless.h"
@@ -15,6 +16,7 @@
 #include "resources/system_reset.h"
 #include "scenario/interpreter.h"
 #include "scenario/loader.h"
+#include "tools/lib/edo_encoder.h"
 #include "tools/lib/scenario_disasm.h"
 #include "tools/lib/scenario_stage.h"
 
@@ -48,6 +50,12 @@ void start_player() {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     medium = fuzz_make_medium();
+    // The picture the seeds show. A missing one asks the player to retry,
+    // which a fuzz run cannot answer: the run ends there as stuck.
+    std::vector<uint8_t> pixels(64 * 40, 3);
+    EdoPicture picture{64, 40, pixels.data(), {}};
+    std::vector<uint8_t> edo = encode_edo(picture, EdoEncodeOptions{});
+    fuzz_write_medium_file(medium, "BG01.EDO", edo.data(), edo.size());
     // "Internal Error!" lines would flood the fuzzer's output.
     if (!std::freopen("/dev/null", "w", stdout)) std::abort();
     return 0;

@@ -21,11 +21,6 @@
 
 namespace {
 
-// What a cancel in a menu opens before the menu shows again: the look
-// behind the message window and the system menu, once they exist; until
-// then the menu simply shows again.
-void after_cancel() {}
-
 constexpr int MENU_MIN_UNITS = 10;
 constexpr int SCREEN_UNITS_LAST = 39;  // the right-most 16-pixel unit
 
@@ -137,7 +132,8 @@ int show_menu(MenuBlock* m) {
         int line = run_choice_menu(&c);
         restore_area_and_free(frame);
         if (line >= 0 && line < c.count) return line;
-        after_cancel();
+        peek_behind_window();
+        offer_system_menu();
         if (level_cut_short()) return -1;
     }
 }

@@ -265,7 +265,7 @@ void wait_for_click() {
         if (r == 1) return;
         if (get_variable("@WINK_ESCAPE", interpreter.depth) != 0) return;
         peek_behind_window();
-        if (system_menu_handler) system_menu_handler();
+        offer_system_menu();
         if (interpreter.stop_flag) return;
     }
 }
@@ -310,6 +310,10 @@ void replay_pair_scroll() {
 }
 
 void set_system_menu_handler(void (*handler)()) { system_menu_handler = handler; }
+
+void offer_system_menu() {
+    if (system_menu_handler) system_menu_handler();
+}
 
 void op_print(const InstructionOperands& o) { print_message(o.text[0]); }
 

@@ -68,6 +68,8 @@ void replay_pair_scroll();
 // What a cancel in a click wait opens after the peek (the in-game system
 // menu); none: the click wait simply waits again.
 void set_system_menu_handler(void (*handler)());
+// Runs that handler, if one is set (a cancel in a click wait or a menu).
+void offer_system_menu();
 
 // Instruction handlers: print (opcode 4), the window layout (sub-opcode 10)
 // and the printed number (sub-opcode 35).
