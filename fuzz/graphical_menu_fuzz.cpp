@@ -10,7 +10,6 @@
 
 #include "display/frame_buffer.h"
 #include "fuzz/fuzz_medium.h"
-#include "host/common/event_log.h"
 #include "host/headless/headless.h"
 #include "menus/graphical_menu.h"
 #include "platform/input.h"
@@ -44,10 +43,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     install_keyboard_handler();
     install_mouse_handler();
     start_tick_timer();
-    headless_on_stuck([](const char* why) {
-        for (const std::string& line : event_log_lines()) std::fprintf(stderr, "%s\n", line.c_str());
-        std::fprintf(stderr, "stuck: %s\n", why);
-    });
     headless_set_script(
         "idle\npress Down\nwait 2\nrelease Down\nidle\npress Tab\nwait 2\nrelease Tab\n"
         "idle\npress Left\nwait 2\nrelease Left\nidle\npress Escape\nwait 2\nrelease Escape\n",

@@ -50,10 +50,6 @@ void fade_applier() {
     }
 }
 
-void wait_for_fade() {
-    while (fade_running()) host_idle();
-}
-
 void count_scroll_tick() { scroll_ticks.fetch_add(1); }
 
 // Runs one slide; false when the player cancelled it.
@@ -123,6 +119,10 @@ void reset_transitions() {
 int fade_running() {
     pump_messages();
     return fade.running.load() ? 1 : 0;
+}
+
+void wait_for_fade() {
+    while (fade_running()) host_idle();
 }
 
 void fade_to_palette(const PaletteLevels* target, int speed) {

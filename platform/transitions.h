@@ -7,6 +7,8 @@
 
 // pump_messages, then 1 while a fade runs, else 0.
 int fade_running();
+// Polls fade_running until the fade has ended.
+void wait_for_fade();
 // Moves the 16 colours one level a step toward the target, |speed| ticks a
 // step (0 and 1: every tick). A negative speed returns only when the fade has
 // ended; a fade already running always finishes first.

@@ -209,6 +209,14 @@ FILE* open_resource(const char* path, const char* mode) {
 
 int close_resource(FILE* stream) { return std::fclose(stream); }
 
+bool resource_exists(const char* path) {
+    Resources& r = res();
+    std::string name = find_archive_entry(resolve_virtual_path(path));
+    bool in_archive = r.pending;
+    r.pending = false;
+    return in_archive || host_file_exists(name.c_str());
+}
+
 const char* replace_extension(const char* path, const char* extension) {
     Resources& r = res();
     r.replaced[0] = '\0';

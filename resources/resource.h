@@ -32,6 +32,9 @@ void archive_key(const char* path, char out[ARCHIVE_KEY_LENGTH + 1]);
 // player declines; never gives null.
 FILE* open_resource(const char* path, const char* mode);
 int close_resource(FILE* stream);
+// Whether open_resource would find the file at once (in the archive's
+// directory or as a loose file), without asking the player anything.
+bool resource_exists(const char* path);
 
 // The path with its extension replaced by the one given (without the dot);
 // a leading '@' survives. The text lives until the next call.

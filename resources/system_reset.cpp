@@ -5,6 +5,7 @@
 #include "display/hot_regions.h"
 #include "display/palette.h"
 #include "display/presentation.h"
+#include "game/opening.h"
 #include "game/settings.h"
 #include "menus/choice_menu.h"
 #include "menus/graphical_menu.h"
@@ -35,6 +36,7 @@ void system_reset() {
     reset_prompts();
     reset_choice_menu();
     reset_graphical_menu();
+    reset_opening();
     clear_message_window_state();
     clear_scene_state();
     clear_interpreter();

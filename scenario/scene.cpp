@@ -71,10 +71,6 @@ void log_picture(const char* what, const char* name) {
     host_log("picture: %s \"%s\"", what, utf8);
 }
 
-void wait_for_fade() {
-    while (fade_running()) host_idle();
-}
-
 void forget_cached_picture() {
     if (scene.cache.area) free_area(scene.cache.area);
     scene.cache = PictureCache{};

@@ -24,6 +24,7 @@
 #include "resources/program.h"
 #include "resources/resource.h"
 #include "resources/system_reset.h"
+#include "tests/support/stuck_log.h"
 #include "tests/support/temp_dir.h"
 #include "tools/lib/parts_bank_builder.h"
 #include "tools/lib/sample_pictures.h"
@@ -36,10 +37,7 @@ protected:
         system_reset();
         headless_reset();
         // A menu left waiting: show what it did before the run ends.
-        headless_on_stuck([](const char* why) {
-            for (const std::string& line : event_log_lines()) std::fprintf(stderr, "%s\n", line.c_str());
-            std::fprintf(stderr, "stuck: %s\n", why);
-        });
+        print_log_when_stuck();
         view = new ViewDirs();
         window = host_create_window("novari", 640, 400);
         set_main_window(window, "novari");
