@@ -24,7 +24,7 @@ struct HostProgramInfo {
     const char* name;  // "wnovari", "setup", "novari-kit"
 };
 
-// Parses and removes the host's own options from argv (--prefix DIR and, in
+// Parses and removes the host's own options from argv (--prefix DIR, --medium DIR and, in
 // the headless backend, --script FILE and --log FILE), sets up the
 // file-system view and the backend. Returns false with a message on stderr
 // when the host cannot start (the caller exits with 1).
@@ -97,6 +97,7 @@ constexpr uint32_t WM_QUIT = 0x0012;
 constexpr uint32_t WM_ACTIVATEAPP = 0x001C;
 // After the window moved (by the program or by the player): sent by
 // host_move_window, posted when the window manager moved it.
+constexpr uint32_t WM_WINDOWPOSCHANGING = 0x0046;  // lParam: HostWindowPos*, see below
 constexpr uint32_t WM_WINDOWPOSCHANGED = 0x0047;
 constexpr uint32_t WM_KEYDOWN = 0x0100;
 constexpr uint32_t WM_KEYUP = 0x0101;
@@ -541,3 +542,115 @@ bool host_midi_render(const void* data, size_t size, HostMidiSink sink, void* us
 // ---------------------------------------------------------------------------
 // Dialogs, help, documents and processes
 // ---------------------------------------------------------------------------
+
+// Dialog boxes (DialogBoxParamA and the controls of its template): modal,
+// inside the owner's window. The dialog is a window of its own: its handle
+// goes to the dialog procedure, to the control functions below and to
+// host_window_rect / host_move_window (outer rectangle on the screen).
+// While it is up, the queued messages keep being dispatched (painting).
+// The player's input goes to the dialog only; the procedure hears of it as
+// WM_COMMAND with the control id in the low word of wParam and the
+// notification code in the high word. The headless backend drives it from
+// its script (answer, press, click, type).
+enum HostControlKind : uint8_t {
+    HOST_CONTROL_STATIC,
+    HOST_CONTROL_EDIT,    // one line of text; a tab stop
+    HOST_CONTROL_COMBO,   // a drop-down list; a tab stop
+    HOST_CONTROL_LIST,    // a list box; a tab stop
+    HOST_CONTROL_BUTTON,  // a push button; a tab stop
+};
+
+// One control; positions and sizes in dialog units (a quarter of the
+// font's average width, an eighth of its height). Text in Shift-JIS.
+struct HostDialogControl {
+    HostControlKind kind;
+    uint16_t id;  // 0xFFFF for statics
+    int16_t x, y, width, height;
+    const char* text;
+};
+
+struct HostDialogTemplate {
+    const char* caption;  // Shift-JIS
+    int16_t width, height;  // dialog units
+    const HostDialogControl* controls;
+    int count;
+};
+
+// Notification codes.
+constexpr uint16_t BN_CLICKED = 0;
+constexpr uint16_t CBN_SELCHANGE = 1;
+constexpr uint16_t LBN_SELCHANGE = 1;
+constexpr uint16_t LBN_DBLCLK = 2;
+constexpr uint16_t LBN_SETFOCUS = 4;
+constexpr uint16_t LBN_KILLFOCUS = 5;
+constexpr uint16_t CBN_SETFOCUS = 3;
+constexpr uint16_t CBN_KILLFOCUS = 4;
+constexpr uint16_t EN_SETFOCUS = 0x0100;
+constexpr uint16_t EN_KILLFOCUS = 0x0200;
+
+using HostDialogProc = intptr_t (*)(HostWindow dialog, uint32_t message, uintptr_t wparam,
+                                    intptr_t lparam);
+// Runs the dialog: WM_INITDIALOG first (a nonzero result puts the focus on
+// the first tab stop, which hears of it), then the player's commands until
+// the procedure calls host_end_dialog. Gives that result; -1 when the dialog
+// cannot be shown (another one is up, or there is no window).
+intptr_t host_dialog_box(HostWindow owner, const HostDialogTemplate* dialog, HostDialogProc proc);
+void host_end_dialog(HostWindow dialog, intptr_t result);
+
+// SetDlgItemTextA / GetDlgItemTextA (the length copied, at most size - 1).
+void host_set_dialog_item_text(HostWindow dialog, int id, const char* text);
+uint32_t host_get_dialog_item_text(HostWindow dialog, int id, char* out, uint32_t size);
+// LB_SETCURSEL / CB_SETCURSEL: -1 selects nothing; false for an index out of
+// range (the selection is then none). LB_GETCURSEL / CB_GETCURSEL: -1 none.
+bool host_dialog_select_item(HostWindow dialog, int id, int index);
+int host_dialog_selected_item(HostWindow dialog, int id);
+// CB_SELECTSTRING / LB_SELECTSTRING: selects the first item after start
+// (-1: from the top) that begins with the text, ASCII letters without regard
+// to case; gives its index, or -1 (the selection stays).
+int host_dialog_select_string(HostWindow dialog, int id, int start, const char* text);
+
+// DlgDirListA / DlgDirListComboBoxA. spec (a buffer of HOST_MAX_PATH bytes)
+// names a directory and a pattern ("C:\*.*", "GAMES\*.*"): the directory
+// becomes the current one, spec keeps the pattern alone, and the control is
+// filled, sorted, with "[name]" for each subdirectory (and "[..]" below a
+// root) with DDL_DIRECTORY, and "[-x-]" for each drive with DDL_DRIVES; with
+// DDL_EXCLUSIVE no files. False, with nothing changed, when the directory is
+// refused or does not exist.
+constexpr uint32_t DDL_DIRECTORY = 0x0010;
+constexpr uint32_t DDL_DRIVES = 0x4000;
+constexpr uint32_t DDL_EXCLUSIVE = 0x8000;
+bool host_dlg_dir_list(HostWindow dialog, char* spec, int id, uint32_t file_type);
+// DlgDirSelectExA / DlgDirSelectComboBoxExA: the selected entry of such a
+// control as a path ("name\" for a directory, "x:" for a drive). False when
+// nothing is selected; true means the entry is a directory or drive.
+bool host_dlg_dir_select(HostWindow dialog, char* out, int out_size, int id);
+
+// GetLogicalDrives: bit n for each drive the file-system view maps ('A' + n).
+uint32_t host_logical_drives();
+
+// CreateProcessA with an argument vector: no shell ever sees the words. The
+// program is argv[0], a Windows path; two kinds of programs can run here:
+// - "WRITE", the system's word processor: the document argv[1] (a Windows
+//   path) opens with the desktop's opener;
+// - a program file of a medium, which is a small text file whose first line
+//   is "NOVARI-PROGRAM NAME", NAME one of the port's own programs (wnovari):
+//   that program starts from the directory of the running one, with the
+//   remaining words as its arguments, the current directory as its working
+//   directory and the same prefix (it sees the same drives).
+// Gives true when the process was started. The headless backend starts
+// nothing: it logs "spawn NAME ARGS... (in DIR)" or "open DOCUMENT" and
+// gives true when the program or document is there.
+bool host_create_process(const char* const* argv, int argc);
+
+// WinHelpA with HELP_INDEX: opens the help file (a Windows path) with the
+// desktop's opener, a sibling .html or .txt of the same name first; without
+// any of them the owner gets a message box saying so. The headless backend
+// logs "help FILE" with the file it would open.
+bool host_open_help(HostWindow owner, const char* path);
+
+// WM_WINDOWPOSCHANGING: sent when the window has been moved or resized from
+// outside (the window manager); lParam points at a HostWindowPos that a
+// handler may change, and the window then goes where it says.
+struct HostWindowPos {
+    int x, y, width, height;  // the outer rectangle
+};

@@ -16,6 +16,7 @@ struct Input {
     KeyTable keys = {};
     MouseState mouse = MOUSE_AT_START;
     MouseState mouse_copy = MOUSE_AT_START;
+    MousePointMapper mapper = nullptr;  // null: map_client_point
 };
 
 Input input;
@@ -119,6 +120,8 @@ int map_client_point(const ClientLayout& layout, int client_x, int client_y, int
 
 void clear_keys() { input.keys = KeyTable{}; }
 
+void set_mouse_mapper(MousePointMapper mapper) { input.mapper = mapper; }
+
 void install_keyboard_handler() {
     clear_keys();
     register_window_handler(keyboard_handler);
@@ -158,8 +161,9 @@ int mouse_handler(HostWindow, uint32_t message, uintptr_t wparam, intptr_t lpara
     input.mouse.left = input.mouse.right = input.mouse.middle = 0;
     auto word = static_cast<uint32_t>(lparam);
     int32_t x = 0, y = 0;
-    int strip = map_client_point(client_layout(), static_cast<int>(word & 0xFFFF),
-                                 static_cast<int>(word >> 16), &x, &y);
+    int cx = static_cast<int>(word & 0xFFFF), cy = static_cast<int>(word >> 16);
+    int strip = input.mapper ? input.mapper(cx, cy, &x, &y)
+                             : map_client_point(client_layout(), cx, cy, &x, &y);
     if (strip != 0) show_full_screen_menu(strip > 0);
     input.mouse.x = x;
     input.mouse.y = y;

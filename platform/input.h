@@ -46,6 +46,12 @@ int mouse_handler(HostWindow window, uint32_t message, uintptr_t wparam, intptr_
 int map_client_point(const ClientLayout& layout, int client_x, int client_y, int32_t* x,
                      int32_t* y);
 
+// How the mouse handler turns client positions into picture coordinates (in
+// the form of map_client_point without its layout); null gives the game's
+// own mapping back. The setup program shows the picture from column 80.
+using MousePointMapper = int (*)(int client_x, int client_y, int32_t* x, int32_t* y);
+void set_mouse_mapper(MousePointMapper mapper);
+
 // The tables as they stand, without pumping.
 const KeyTable* key_table();
 

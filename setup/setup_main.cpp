@@ -1,15 +1,15 @@
-// The setup program.
+// The setup program: setup [--medium DIR] [--prefix DIR].
+#include <cstdio>
+
 #include "host/host.h"
+#include "setup/setup_menus.h"
 
 int main(int argc, char** argv) {
     static const HostProgramInfo info{"setup"};
     if (!host_start(&argc, argv, &info)) return 1;
-    // Until the launcher lands: wait for the window to be closed.
-    for (;;) {
-        HostMessage msg;
-        while (host_peek_message(&msg, true)) {
-            if (msg.message == WM_CLOSE || msg.message == WM_QUIT) host_exit(0);
-        }
-        host_idle();
+    if (argc > 1) {
+        std::fprintf(stderr, "usage: setup [--medium DIR] [--prefix DIR]\n");
+        return 2;
     }
+    setup_main();
 }

@@ -17,6 +17,7 @@ int kit_midi(int argc, char** argv);
 int kit_pak(int argc, char** argv);
 int kit_sav(int argc, char** argv);
 int kit_view(int argc, char** argv);
+int kit_setup(int argc, char** argv);
 
 namespace {
 
@@ -46,6 +47,7 @@ const KitCommand kit_commands[] = {
     {"pak", kit_pak, "pak build OUT FILE... | pak list PAK | pak extract PAK NAME OUT"},
     {"sav", kit_sav, "sav dump FILE | sav new-system FILE [NAME=VALUE...]"},
     {"view", kit_view, "view FILE.edo [--screenshot OUT.png]"},
+    {"setup", kit_setup, "setup MEDIUM [--prefix DIR] [--script FILE] [--log FILE]"},
     {nullptr, nullptr, nullptr},
 };
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "host/common/processes.h"
 #include "tools/kit.h"
 
 extern char** environ;
@@ -19,20 +20,10 @@ namespace {
 
 constexpr const char* SDL_PROGRAM = "novari-kit-sdl";
 
-// The directory this program was started from, with its final slash.
-std::string own_directory() {
-    char path[PATH_MAX];
-    ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (n <= 0) return "";
-    path[n] = 0;
-    std::string p = path;
-    return p.substr(0, p.rfind('/') + 1);
-}
-
 }  // namespace
 
 int kit_run_sdl_program(int argc, char** argv) {
-    std::string program = own_directory() + SDL_PROGRAM;
+    std::string program = program_directory() + SDL_PROGRAM;
     if (access(program.c_str(), X_OK) != 0)
         return kit_fail("%s is missing (a build without SDL?)", program.c_str());
     std::vector<char*> args;

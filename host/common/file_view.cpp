@@ -289,3 +289,13 @@ size_t windows_name_start(const char* windows_path) {
 }
 
 const std::string& file_view_prefix() { return view().prefix; }
+
+uint32_t file_view_drives() {
+    uint32_t bits = 0;
+    for (int d = 0; d < DRIVE_COUNT; ++d) {
+        if (!view().roots[d].empty()) bits |= 1u << d;
+    }
+    return bits;
+}
+
+uint32_t host_logical_drives() { return file_view_drives(); }

@@ -7,6 +7,7 @@
 // or lead (through a symbolic link) outside the mapped drives is refused.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 // Sets the prefix and the start directory (host paths) and makes the start
@@ -30,6 +31,9 @@ bool file_view_is_drive_root(const char* windows_path);
 // or drive colon, skipping the trail bytes of Shift-JIS characters (the
 // trail byte of "表" is a backslash).
 size_t windows_name_start(const char* windows_path);
+
+// Bit n for each mapped drive ('A' + n).
+uint32_t file_view_drives();
 
 // The host prefix directory.
 const std::string& file_view_prefix();

@@ -1,5 +1,6 @@
 #include "host/common/host_options.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
@@ -31,7 +32,7 @@ bool default_prefix(std::string* out) {
 }  // namespace
 
 bool host_common_start(int* argc, char** argv, const char* program_name) {
-    std::string prefix;
+    std::string prefix, medium;
     bool given = false;
     int out = 1;
     for (int i = 1; i < *argc; ++i) {
@@ -45,6 +46,12 @@ bool host_common_start(int* argc, char** argv, const char* program_name) {
         } else if (std::strncmp(argv[i], "--prefix=", 9) == 0) {
             prefix = argv[i] + 9;
             given = true;
+        } else if (std::strcmp(argv[i], "--medium") == 0) {
+            if (i + 1 >= *argc) {
+                std::fprintf(stderr, "%s: --medium needs a directory\n", program_name);
+                return false;
+            }
+            medium = argv[++i];
         } else {
             argv[out++] = argv[i];
         }
@@ -62,6 +69,16 @@ bool host_common_start(int* argc, char** argv, const char* program_name) {
         return false;
     }
     if (prefix[0] != '/') prefix = std::string(cwd) + "/" + prefix;
+    // The medium, when named, is the start directory in place of the current one.
+    if (!medium.empty()) {
+        char real[PATH_MAX];
+        struct stat st;
+        if (!realpath(medium.c_str(), real) || stat(real, &st) != 0 || !S_ISDIR(st.st_mode)) {
+            std::fprintf(stderr, "%s: no medium directory %s\n", program_name, medium.c_str());
+            return false;
+        }
+        std::snprintf(cwd, sizeof cwd, "%s", real);
+    }
     while (prefix.size() > 1 && prefix.back() == '/') prefix.pop_back();
     // A program started from this one (setup starts the game) sees the same drive C:.
     setenv("NOVARI_PREFIX", prefix.c_str(), 1);

@@ -26,6 +26,7 @@ struct Headless {
     std::deque<int> answers;
     const char* log_path = nullptr;
     bool program = false;  // started through host_start: no one but the script answers
+    bool box_up = false;   // a message box is being answered (over any dialog)
 };
 
 Headless& state() {
@@ -47,6 +48,15 @@ void headless_reset() {
 }
 
 void headless_answer(int answer) { state().answers.push_back(answer); }
+
+bool headless_box_up() { return state().box_up; }
+
+bool headless_take_answer(int* answer) {
+    if (state().answers.empty()) return false;
+    *answer = state().answers.front();
+    state().answers.pop_front();
+    return true;
+}
 
 void headless_set_directories(const char* prefix_dir, const char* medium_dir) {
     file_view_configure(prefix_dir, medium_dir);
@@ -111,11 +121,13 @@ int host_message_box(HostWindow, const char* text, const char* caption, uint32_t
     // time moves until a step answers it or the script has nothing left, so
     // an answer after "wait N" comes in time and none comes for ever.
     bool scripted = state().program || script_loaded();
+    state().box_up = true;
     while (state().answers.empty()) {
         uint64_t due = script_run_due();
         if (!state().answers.empty() || buttons == MB_OK || !scripted || headless_script_done()) break;
         clock_advance(due);
     }
+    state().box_up = false;
     char caption_utf8[512], text_utf8[2048];
     host_sjis_to_utf8(caption ? caption : "", caption_utf8, sizeof caption_utf8);
     host_sjis_to_utf8(text ? text : "", text_utf8, sizeof text_utf8);

@@ -44,10 +44,13 @@ void run_periodic() {
 
 uint64_t earliest(uint64_t a, uint64_t b) { return a < b ? a : b; }
 
-// Moves time to the next event and lets it happen.
-void advance(uint64_t script_due) {
+// Moves time to the next event and lets it happen. A program without a
+// timer (the setup program) that waits for the player while the script
+// waits for it to idle needs no time to pass: its next pass says so.
+void advance(uint64_t script_due, bool awaited) {
     uint64_t next = earliest(earliest(clock.periodic.due, clock.window.due), script_due);
     next = earliest(next, midi_end_due_ms());
+    if (next == HEADLESS_NEVER && awaited && script_idle_pending()) return;
     if (next == HEADLESS_NEVER) headless_stuck("the game waits and no timer or script step is due");
     if (next > clock.now) clock.now = next;
     midi_clock_moved();
@@ -68,7 +71,7 @@ void advance(uint64_t script_due) {
 uint64_t clock_now_ms() { return clock.now; }
 
 void clock_advance(uint64_t script_due) {
-    advance(script_due);
+    advance(script_due, false);
     clock.tick_happened = false;
 }
 
@@ -157,11 +160,15 @@ void host_idle() {
         clock.tick_happened = false;
         return;
     }
+    uint64_t commands_before = script_commands_run();
     uint64_t script_due = script_run_due();
     if (host_peek_message(&msg, false)) return;
+    // A command that acted without posting anything (one that ended a
+    // dialog) gives the program a pass before the run is judged.
+    if (script_commands_run() != commands_before) return;
     if (awaited && script_exhausted()) {
         headless_stuck("the game waits for input and the script has nothing left");
     }
-    advance(script_due);
+    advance(script_due, awaited);
     clock.tick_happened = false;
 }

@@ -22,6 +22,10 @@ void clock_advance(uint64_t script_due);
 uint64_t script_run_due();
 // No command left (or no script at all), and no end asked for.
 bool script_exhausted();
+// How many commands have run since the last reset.
+uint64_t script_commands_run();
+// The command in progress is an "idle".
+bool script_idle_pending();
 // A script has been loaded since the last reset.
 bool script_loaded();
 // The game said host_awaiting_input since the previous call.
@@ -30,6 +34,19 @@ void script_note_tick();
 // A message has been taken from the queue (keys move the key state).
 void script_note_taken(const HostMessage& msg);
 void script_reset();
+
+// A message box is up: the script's input is the box's, not a dialog's.
+bool headless_box_up();
+// Takes the oldest answer queued for a message box or dialog.
+bool headless_take_answer(int* answer);
+
+// The script's input while a dialog is up (headless_dialog.cpp): false
+// when no dialog takes it.
+bool headless_dialog_taking_input();
+bool headless_dialog_key(int virtual_key, bool shift);
+bool headless_dialog_click(int client_x, int client_y);
+bool headless_dialog_answer(int answer);
+bool headless_dialog_type(const char* sjis);
 
 // Ends a run that waits for what can never come: the handler of
 // headless_on_stuck, else a message on stderr and exit status 3.

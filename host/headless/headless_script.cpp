@@ -7,8 +7,13 @@
 //   move X Y          the pointer to picture position X, Y
 //   click BUTTON X Y  left, right or middle: moves, presses, holds two ticks, releases
 //   answer ANSWER     ok, cancel, yes or no for the next message box or dialog
+//                     (in a dialog: ok presses its first push button, cancel is Escape)
+//   type TEXT         the rest of the line (UTF-8) into the dialog's edit box
 //   save FILE.png     the shown picture as a PNG file
 //   end               asks the program to end (the quit message, code 0)
+//
+// While a dialog is up, press, click and answer go to it (keys on their
+// press), and type waits for one.
 //
 // Blank lines and lines starting with '#' are skipped.
 #include <cctype>
@@ -19,19 +24,20 @@
 #include <string>
 #include <vector>
 
+#include "host/common/dialog.h"
 #include "host/headless/headless.h"
 #include "host/headless/headless_internal.h"
 #include "host/host.h"
 
 namespace {
 
-enum class Op { wait, idle, press, release, move, click, answer, save, end };
+enum class Op { wait, idle, press, release, move, click, answer, save, end, type };
 
 struct Command {
     Op op;
     int line;
     int a = 0, b = 0, c = 0;  // ticks; key; x, y; button, x, y; answer
-    std::string path;
+    std::string path;  // save: the file; type: the text (Shift-JIS)
 };
 
 // The in-memory window (the program has one).
@@ -61,6 +67,8 @@ struct Script {
     uintptr_t buttons = 0;
     int x = 320, y = 200;
     uint32_t ticks_past_end = 0;
+    uint64_t commands_run = 0;
+    bool running = false;  // script_run_due is on the stack
     uint32_t ticks_in_idle = 0;
     uint32_t tick_budget = DEFAULT_TICK_BUDGET;
     std::string error;
@@ -141,7 +149,27 @@ bool fail(int line, const std::string& message) {
 }
 
 // One line into a command; false with the error recorded.
+bool parse_type(const char* text, int line, std::vector<Command>* out) {
+    const char* rest = text;
+    while (*rest == ' ' || *rest == '\t') ++rest;
+    if (strncasecmp(rest, "type", 4) != 0 || (rest[4] != ' ' && rest[4] != '\t')) return false;
+    rest += 5;
+    while (*rest == ' ' || *rest == '\t') ++rest;
+    std::string value(rest);
+    while (!value.empty() && (value.back() == '\r' || value.back() == ' ' || value.back() == '\t'))
+        value.pop_back();
+    Command c{Op::type, line};
+    char sjis[HOST_MAX_PATH];
+    if (value.size() >= sizeof sjis / 2 || !host_utf8_to_sjis(value.c_str(), sjis, sizeof sjis)) {
+        return fail(line, "type: the text is too long or has a character without a Shift-JIS form");
+    }
+    c.path = sjis;
+    out->push_back(c);
+    return true;
+}
+
 bool parse_line(char* text, int line, std::vector<Command>* out) {
+    if (parse_type(text, line, out)) return script.error.empty();
     char* words[5] = {};
     int count = 0;
     for (char* w = std::strtok(text, " \t\r"); w; w = std::strtok(nullptr, " \t\r")) {
@@ -276,6 +304,11 @@ bool run_command(const Command& c, uint64_t* due) {
         return script.awaited_count != script.awaited_at_start;
     case Op::press:
     case Op::release:
+        if (headless_dialog_taking_input()) {
+            script.keys[c.a] = c.op == Op::press;
+            if (c.op == Op::press) headless_dialog_key(c.a, script.keys[VK_SHIFT]);
+            return true;
+        }
         post_key(c.a, c.op == Op::press);
         return true;
     case Op::move:
@@ -284,6 +317,14 @@ bool run_command(const Command& c, uint64_t* due) {
         post_mouse(WM_MOUSEMOVE);
         return true;
     case Op::click:
+        if (first && headless_dialog_taking_input()) {
+            script.x = c.b;
+            script.y = c.c;
+            int cx = 0, cy = 0;
+            picture_to_client(script.x, script.y, &cx, &cy);
+            headless_dialog_click(cx, cy);
+            return true;
+        }
         if (first) {
             script.x = c.b;
             script.y = c.c;
@@ -296,8 +337,11 @@ bool run_command(const Command& c, uint64_t* due) {
         post_button(c.a, false);
         return true;
     case Op::answer:
-        headless_answer(c.a);
+        if (!headless_dialog_answer(c.a)) headless_answer(c.a);
         return true;
+    case Op::type:
+        *due = HEADLESS_NEVER;
+        return headless_dialog_type(c.path.c_str());
     case Op::save:
         if (!save_picture(c)) host_exit(1);
         return true;
@@ -308,6 +352,8 @@ bool run_command(const Command& c, uint64_t* due) {
     }
     return true;
 }
+
+uint64_t run_due_commands();
 
 bool load_text(const char* text, const char* name) {
     script_reset();
@@ -332,19 +378,41 @@ bool load_text(const char* text, const char* name) {
 }  // namespace
 
 uint64_t script_run_due() {
+    // A command may bring up a box (a dialog's button that is refused): the
+    // box then waits for the commands after this one, never runs them itself.
+    if (script.running) return HEADLESS_NEVER;
+    script.running = true;
+    uint64_t due = run_due_commands();
+    script.running = false;
+    return due;
+}
+
+namespace {
+
+uint64_t run_due_commands() {
     uint64_t due = HEADLESS_NEVER;
     while (!script.ended && script.next < script.commands.size()) {
         if (!run_command(script.commands[script.next], &due)) return due;
         ++script.next;
+        ++script.commands_run;
         script.started = false;
         due = HEADLESS_NEVER;
     }
     return due;
 }
 
+}  // namespace
+
 bool script_exhausted() { return !script.ended && script.next >= script.commands.size(); }
 
 bool script_loaded() { return script.loaded; }
+
+uint64_t script_commands_run() { return script.commands_run; }
+
+bool script_idle_pending() {
+    return !script.ended && script.next < script.commands.size() && script.started &&
+           script.commands[script.next].op == Op::idle;
+}
 
 bool script_input_awaited() {
     bool awaited = script.awaited_since_idle;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "host/common/dialog.h"
 #include "host/common/menu_model.h"
 #include "host/common/picture_convert.h"
 #include "host/common/png_io.h"
@@ -81,6 +82,10 @@ void host_set_window_caption(HostWindow window, const char* caption) {
 void host_display_info(HostDisplayInfo* out) { *out = win().display; }
 
 void host_window_rect(HostWindow window, HostRect* out) {
+    if (dialog_is(window)) {
+        dialog_window_rect(out);
+        return;
+    }
     const HeadlessWindow& w = win();
     if (!is_window(window)) {
         *out = HostRect{};
@@ -91,6 +96,10 @@ void host_window_rect(HostWindow window, HostRect* out) {
 }
 
 void host_move_window(HostWindow window, int x, int y) {
+    if (dialog_is(window)) {
+        dialog_move(x, y);
+        return;
+    }
     if (!is_window(window) || win().full_screen) return;
     win().x = x;
     win().y = y;

@@ -7,6 +7,7 @@
 #include "host/common/event_log.h"
 #include "host/common/host_options.h"
 #include "host/common/message_queue.h"
+#include "host/common/processes.h"
 #include "host/common/window_paint.h"
 #include "host/host.h"
 #include "host/sdl/sdl_keys.h"
@@ -17,6 +18,7 @@
 bool host_start(int* argc, char** argv, const HostProgramInfo* info) {
     if (!host_common_start(argc, argv, info->name)) return false;
     if (std::getenv("NOVARI_LOG")) event_log_echo(true);
+    processes_allow_start(true);
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) {
         std::fprintf(stderr, "%s: cannot open the display: %s\n", info->name, SDL_GetError());
         return false;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "host/common/dialog.h"
 #include "host/common/picture_convert.h"
 #include "host/common/window_paint.h"
 #include "host/sdl/sdl_keys.h"
@@ -151,7 +152,9 @@ void translate_mouse(const SDL_Event& event) {
     // the state, not from ImGui's last frame: one event batch may move the
     // pointer and click before ImGui has drawn a frame.
     bool over_strip = y < client_top();
-    if (sdl_box_active() || sdl_menu_open() || over_strip || message == WM_NULL) return;
+    if (sdl_box_active() || sdl_dialog_active() || sdl_menu_open() || over_strip ||
+        message == WM_NULL)
+        return;
     // The window never captures the mouse: nothing arrives from outside the
     // client area (the letterbox of full screen included).
     int client_y = y - client_top();
@@ -159,14 +162,32 @@ void translate_mouse(const SDL_Event& event) {
     host_post_message(SDL_MAIN_WINDOW, message, mouse_wparam(), point_lparam(x, client_y));
 }
 
+// The window manager moved the window: the program may put it back
+// (WM_WINDOWPOSCHANGING), as the setup program pins its window.
+void keep_window_position() {
+    SdlWindow& w = win();
+    if (w.full_screen) return;
+    HostRect outer{};
+    host_window_rect(SDL_MAIN_WINDOW, &outer);
+    HostWindowPos pos{outer.left, outer.top, outer.right - outer.left, outer.bottom - outer.top};
+    HostWindowPos asked = pos;
+    host_send_message(SDL_MAIN_WINDOW, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<intptr_t>(&pos));
+    if (pos.x != asked.x || pos.y != asked.y) host_move_window(SDL_MAIN_WINDOW, pos.x, pos.y);
+}
+
 void translate_event(const SDL_Event& event) {
     if (event.type == win().wake_event) return;
     if (sdl_translate_music_event(event)) return;
+    if (sdl_dialog_key_event(event)) {
+        sdl_note_unposted_key_event(event);
+        return;
+    }
     sdl_imgui_event(event);
     switch (event.type) {
     case SDL_QUIT:
         // The owner is disabled while a box is up: the box must be answered first.
-        if (!sdl_box_active()) host_post_message(SDL_MAIN_WINDOW, WM_CLOSE, 0, 0);
+        if (!sdl_box_active() && !sdl_dialog_active())
+            host_post_message(SDL_MAIN_WINDOW, WM_CLOSE, 0, 0);
         return;
     case SDL_MOUSEMOTION:
     case SDL_MOUSEBUTTONDOWN:
@@ -181,6 +202,10 @@ void translate_event(const SDL_Event& event) {
             sdl_box_key_event(event);
             return;
         }
+        if (sdl_dialog_active()) {
+            sdl_note_unposted_key_event(event);
+            return;
+        }
         if (sdl_menu_key_event(event) || sdl_menu_open()) {
             sdl_note_unposted_key_event(event);
             return;
@@ -189,15 +214,17 @@ void translate_event(const SDL_Event& event) {
         return;
     case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_EXPOSED) sdl_want_frames(1);
-        if (event.window.event == SDL_WINDOWEVENT_MOVED)
+        if (event.window.event == SDL_WINDOWEVENT_MOVED) {
+            keep_window_position();
             host_post_message(SDL_MAIN_WINDOW, WM_WINDOWPOSCHANGED, 0, 0);
+        }
         if (event.window.event == SDL_WINDOWEVENT_LEAVE) {
             win().mouse_x = win().mouse_y = -1;
             sdl_want_frames(1);  // a highlight on the strip goes
         }
         // A box holds the focus while it is up; the window had WM_KILLFOCUS
         // when it opened and hears again when it closes.
-        if (sdl_box_active()) return;
+        if (sdl_box_active() || sdl_dialog_active()) return;
         sdl_translate_key_event(event, SDL_MAIN_WINDOW);
         return;
     default:
@@ -225,7 +252,7 @@ void draw_ui(bool ui_moved) {
     int width = 0, height = 0;
     sdl_ui_size(&width, &height);
     bool strip_visible = sdl_menu_present() && (!w.full_screen || w.menu_shown);
-    bool still = !ui_moved && !sdl_box_active() && !sdl_menu_open();
+    bool still = !ui_moved && !sdl_box_active() && !sdl_dialog_active() && !sdl_menu_open();
     SDL_Rect strip_rect{0, 0, width, SDL_MENU_BAR_HEIGHT};
     if (still && strip_visible && w.strip_cached && w.strip && w.strip_width == width) {
         SDL_RenderCopy(w.renderer, w.strip, nullptr, &strip_rect);
@@ -233,9 +260,11 @@ void draw_ui(bool ui_moved) {
     }
     sdl_imgui_new_frame(width, height, w.mouse_x, w.mouse_y, sdl_menu_take_nav_input());
     sdl_menu_draw(strip_visible);
+    sdl_dialog_draw();
     sdl_box_draw();
     // Whether a menu or a box is up is known once the frame has been laid out.
-    bool strip_only = strip_visible && !sdl_box_active() && !sdl_menu_open();
+    bool strip_only =
+        strip_visible && !sdl_box_active() && !sdl_dialog_active() && !sdl_menu_open();
     w.strip_cached =
         strip_only && strip_texture(width) && SDL_SetRenderTarget(w.renderer, w.strip) == 0;
     if (!w.strip_cached) {
@@ -293,10 +322,11 @@ void sdl_draw_frame() {
     }
     // ImGui only when it has something to draw (a program without a menu,
     // such as the picture viewer, skips its frame and its pointer query).
-    if (sdl_menu_present() || sdl_box_active()) draw_ui(ui_moved);
+    if (sdl_menu_present() || sdl_box_active() || sdl_dialog_active()) draw_ui(ui_moved);
     SDL_RenderPresent(w.renderer);
     w.drawing = false;
     sdl_menu_after_frame();
+    sdl_dialog_after_frame();
 }
 
 void sdl_window_shutdown() {
@@ -382,6 +412,10 @@ void host_display_info(HostDisplayInfo* out) {
 }
 
 void host_window_rect(HostWindow window, HostRect* out) {
+    if (dialog_is(window)) {
+        dialog_window_rect(out);
+        return;
+    }
     *out = HostRect{};
     if (!is_window(window)) return;
     int x = 0, y = 0, width = 0, height = 0, top = 0, left = 0, bottom = 0, right = 0;
@@ -392,6 +426,11 @@ void host_window_rect(HostWindow window, HostRect* out) {
 }
 
 void host_move_window(HostWindow window, int x, int y) {
+    if (dialog_is(window)) {
+        dialog_move(x, y);
+        sdl_want_frames(2);
+        return;
+    }
     if (!is_window(window) || win().full_screen) return;
     int top = 0, left = 0;
     SDL_GetWindowBordersSize(win().window, &top, &left, nullptr, nullptr);

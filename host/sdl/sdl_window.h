@@ -59,5 +59,14 @@ bool sdl_box_active();
 void sdl_box_draw();
 bool sdl_box_key_event(const SDL_Event& event);
 
+// The dialog box (sdl_dialog.cpp) -------------------------------------------------
+
+bool sdl_dialog_active();
+void sdl_dialog_draw();
+// Carries out what the frame's clicks asked for (outside the frame).
+void sdl_dialog_after_frame();
+// The keys of the dialog manager: true when the dialog took the key.
+bool sdl_dialog_key_event(const SDL_Event& event);
+
 // Shift-JIS to UTF-8 as a string.
 std::string sdl_utf8(const char* sjis);
