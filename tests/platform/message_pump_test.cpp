@@ -73,6 +73,30 @@ TEST_F(MessagePumpTest, EveryHandlerSeesEveryMessageAndAClaimGivesTheResult) {
                                               describe("claims", WM_USER, 7)}));
 }
 
+template <int N>
+int records(HostWindow, uint32_t message, uintptr_t wparam, intptr_t) {
+    seen.push_back(describe(("records" + std::to_string(N)).c_str(), message, wparam));
+    return 0;
+}
+
+// The whole chain (menu commands, palette, display, keys, mouse, music)
+// rests on this: a claim in the middle stops no one after it.
+TEST_F(MessagePumpTest, HandlersAfterAClaimStillSeeTheMessage) {
+    register_window_handler(records<1>);
+    register_window_handler(claims);
+    register_window_handler(records<2>);
+    register_window_handler(declines);
+    register_window_handler(records<3>);
+    for (uint32_t message : {WM_COMMAND, WM_KEYDOWN}) {
+        seen.clear();
+        EXPECT_EQ(main_window_proc(1, message, 5, 0), 42);
+        EXPECT_EQ(seen, (std::vector<std::string>{describe("records1", message, 5), describe("claims", message, 5),
+                                                  describe("records2", message, 5),
+                                                  describe("declines", message, 5),
+                                                  describe("records3", message, 5)}));
+    }
+}
+
 int claims_without_result(HostWindow, uint32_t, uintptr_t, intptr_t) { return 1; }
 
 TEST_F(MessagePumpTest, TheResultStartsAtZeroForEachMessage) {
