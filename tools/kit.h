@@ -13,8 +13,22 @@
 // Prints "novari-kit: <message>" on stderr and gives 1, for one-line errors.
 int kit_fail(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-// Whole host files, for the subcommands that read and write them.
-bool kit_read_file(const char* host_path, unsigned char** data, size_t* size);
+// Whole host files, for the subcommands that read and write them. At most
+// max_size + 1 bytes are read: a size past max_size says the file is larger
+// than its format can be, and the first bytes tell its kind.
+bool kit_read_file(const char* host_path, unsigned char** data, size_t* size,
+                   size_t max_size = SIZE_MAX - 1);
+// True when size is within max_size; else says the file is larger than
+// `what` can be and gives false.
+bool kit_check_size(const char* path, size_t size, size_t max_size, const char* what);
+// What the formats can hold: a compressed block or a scenario file (a
+// scenario is at most 48 KiB, a block decodes to at most 64 KiB, and no
+// encoding takes more than a few bytes a byte), and texts, pictures, menu
+// files and tunes, far beyond any real one.
+constexpr size_t KIT_MAX_BLOCK = 1u << 20;
+constexpr size_t KIT_MAX_TEXT = 16u << 20;
+constexpr size_t KIT_MAX_PICTURE = 16u << 20;
+constexpr size_t KIT_MAX_TUNE = 16u << 20;
 bool kit_write_file(const char* host_path, const void* data, size_t size);
 
 // Runs novari-kit-sdl (the same subcommands on the SDL backend, for those
@@ -22,6 +36,10 @@ bool kit_write_file(const char* host_path, const void* data, size_t size);
 // program, with argv as its arguments after the program name, and gives its
 // exit status (128 + the signal when it was killed). No shell is involved.
 int kit_run_sdl_program(int argc, char** argv);
+
+// An EDO picture file whole; false with the error printed when it cannot be
+// read, is no picture (told from its first bytes) or is larger than one can be.
+bool kit_read_picture(const char* path, std::vector<uint8_t>* file);
 
 // The sixteen colours of a plain PC palette, then greys: for writing
 // pictures that carry no colours of their own (parts, menu pictures).
@@ -32,10 +50,12 @@ void kit_plain_palette(PngColour palette[256]);
 // cannot be read, or that the reader refuses, gives a one-line error.
 template <typename Parsed>
 bool kit_read_with(const char* path, Parsed* out,
-                   bool (*reader)(const uint8_t*, size_t, Parsed*, std::string*)) {
+                   bool (*reader)(const uint8_t*, size_t, Parsed*, std::string*), size_t max_size,
+                   const char* what) {
     unsigned char* data = nullptr;
     size_t size = 0;
-    if (!kit_read_file(path, &data, &size)) return kit_fail("cannot read %s", path), false;
+    if (!kit_read_file(path, &data, &size, max_size)) return kit_fail("cannot read %s", path), false;
+    if (!kit_check_size(path, size, max_size, what)) return std::free(data), false;
     std::string error;
     bool ok = reader(data, size, out, &error);
     std::free(data);

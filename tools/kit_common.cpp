@@ -2,10 +2,13 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
 
+#include "host/common/file_read.h"
 #include "host/common/png_io.h"
 #include "host/common/safe_write.h"
+#include "resources/edo_decoder.h"
 #include "tools/kit.h"
 
 int kit_fail(const char* format, ...) {
@@ -18,35 +21,32 @@ int kit_fail(const char* format, ...) {
     return 1;
 }
 
-bool kit_read_file(const char* host_path, unsigned char** data, size_t* size) {
-    FILE* f = std::fopen(host_path, "rb");
-    if (!f) return false;
-    size_t capacity = 1 << 16, used = 0;
-    auto* buffer = static_cast<unsigned char*>(std::malloc(capacity));
-    bool ok = buffer != nullptr;
-    while (ok) {
-        if (used == capacity) {
-            auto* larger = static_cast<unsigned char*>(std::realloc(buffer, capacity * 2));
-            if (!larger) {
-                ok = false;  // too large to hold: a failure, not a crash
-                break;
-            }
-            buffer = larger;
-            capacity *= 2;
-        }
-        size_t n = std::fread(buffer + used, 1, capacity - used, f);
-        used += n;
-        if (n == 0) break;
-    }
-    ok = ok && !std::ferror(f);
-    std::fclose(f);
-    if (!ok) {
-        std::free(buffer);
-        return false;
-    }
+bool kit_read_file(const char* host_path, unsigned char** data, size_t* size, size_t max_size) {
+    std::string bytes;
+    if (!read_host_file(host_path, max_size, &bytes, FileKinds::streams)) return false;
+    auto* buffer = static_cast<unsigned char*>(std::malloc(bytes.size() ? bytes.size() : 1));
+    if (!buffer) return false;  // too large to hold: a failure, not a crash
+    std::memcpy(buffer, bytes.data(), bytes.size());
     *data = buffer;
-    *size = used;
+    *size = bytes.size();
     return true;
+}
+
+bool kit_check_size(const char* path, size_t size, size_t max_size, const char* what) {
+    if (size <= max_size) return true;
+    kit_fail("%s: larger than %s can be (%zu bytes)", path, what, max_size);
+    return false;
+}
+
+bool kit_read_picture(const char* path, std::vector<uint8_t>* file) {
+    unsigned char* data = nullptr;
+    size_t size = 0;
+    if (!kit_read_file(path, &data, &size, KIT_MAX_PICTURE)) return kit_fail("cannot read %s", path), false;
+    file->assign(data, data + size);
+    std::free(data);
+    if (size < EDO_HEADER_SIZE || !edo_has_tag(file->data(), size))
+        return kit_fail("%s: not an EDO picture", path), false;
+    return kit_check_size(path, size, KIT_MAX_PICTURE, "a picture");
 }
 
 // Outputs are written like the game's own files: a failed write leaves
@@ -70,7 +70,8 @@ bool kit_read_manifest(const char* path,
                        const std::function<bool(const std::string& line, std::string* error)>& line) {
     unsigned char* data = nullptr;
     size_t size = 0;
-    if (!kit_read_file(path, &data, &size)) return kit_fail("cannot read %s", path), false;
+    if (!kit_read_file(path, &data, &size, KIT_MAX_TEXT)) return kit_fail("cannot read %s", path), false;
+    if (!kit_check_size(path, size, KIT_MAX_TEXT, "a manifest")) return std::free(data), false;
     std::istringstream lines(std::string(reinterpret_cast<char*>(data), size));
     std::free(data);
     std::string text;

@@ -10,12 +10,13 @@ namespace {
 int cpx_decode(const char* in_path, const char* out_path) {
     unsigned char* block = nullptr;
     size_t block_size = 0;
-    if (!kit_read_file(in_path, &block, &block_size)) return kit_fail("cannot read %s", in_path);
+    if (!kit_read_file(in_path, &block, &block_size, KIT_MAX_BLOCK)) return kit_fail("cannot read %s", in_path);
     int kind = block_kind(block, block_size);
     if (kind == BLOCK_NONE) {
         std::free(block);
         return kit_fail("%s: not a compressed block", in_path);
     }
+    if (block_size > KIT_MAX_BLOCK) block_size = KIT_MAX_BLOCK;  // what follows cannot belong to the block
     uint16_t size = block_decoded_size(block, block_size);
     auto* data = static_cast<unsigned char*>(std::malloc(size ? size : 1));
     // A block that says it holds nothing decodes to nothing, like the game.
@@ -33,10 +34,10 @@ int cpx_decode(const char* in_path, const char* out_path) {
 int cpx_encode(const char* in_path, const char* out_path, int kind, BlockMethod method) {
     unsigned char* data = nullptr;
     size_t size = 0;
-    if (!kit_read_file(in_path, &data, &size)) return kit_fail("cannot read %s", in_path);
+    if (!kit_read_file(in_path, &data, &size, BLOCK_MAX_DECODED_SIZE)) return kit_fail("cannot read %s", in_path);
     if (size > BLOCK_MAX_DECODED_SIZE) {
         std::free(data);
-        return kit_fail("%s: %zu bytes, a block holds at most %zu", in_path, size,
+        return kit_fail("%s: more than %zu bytes, a block holds at most %zu", in_path, BLOCK_MAX_DECODED_SIZE,
                         BLOCK_MAX_DECODED_SIZE);
     }
     size_t capacity = block_encode_bound(size);

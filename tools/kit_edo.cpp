@@ -14,22 +14,6 @@ namespace {
 
 constexpr int FRAME_WIDTH = 640, FRAME_HEIGHT = 400;
 
-bool read_picture(const char* path, std::vector<uint8_t>* file) {
-    unsigned char* data = nullptr;
-    size_t size = 0;
-    if (!kit_read_file(path, &data, &size)) {
-        kit_fail("cannot read %s", path);
-        return false;
-    }
-    file->assign(data, data + size);
-    std::free(data);
-    if (size < EDO_HEADER_SIZE || !edo_has_tag(file->data(), size)) {
-        kit_fail("%s: not an EDO picture", path);
-        return false;
-    }
-    return true;
-}
-
 void palette_of(const uint8_t* header, PngColour palette[16]) {
     uint8_t levels[48];
     edo_unpack_palette(header, levels);
@@ -40,7 +24,7 @@ void palette_of(const uint8_t* header, PngColour palette[16]) {
 
 int edo_info(const char* path) {
     std::vector<uint8_t> file;
-    if (!read_picture(path, &file)) return 1;
+    if (!kit_read_picture(path, &file)) return 1;
     const uint8_t* h = file.data();
     int cols = edo_width_cols(h);
     std::printf("width: %d columns (%d pixels)\n", cols, cols * 8);
@@ -95,7 +79,7 @@ bool parse_decode_options(int argc, char** argv, DecodeOptions* o) {
 
 int edo_decode_png(const char* in, const char* out, const DecodeOptions& o) {
     std::vector<uint8_t> file;
-    if (!read_picture(in, &file)) return 1;
+    if (!kit_read_picture(in, &file)) return 1;
     const uint8_t* h = file.data();
     int width = edo_width_cols(h) * 8, height = edo_height(h);
     if (!o.frame && (width <= 0 || height <= 0 || width > PNG_MAX_SIDE || height > PNG_MAX_SIDE))

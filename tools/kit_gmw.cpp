@@ -213,7 +213,7 @@ int gmw_build(const char* manifest, const char* out) {
     return kit_write_file(out, file.data(), file.size()) ? 0 : kit_fail("cannot write %s", out);
 }
 
-bool read_menu(const char* path, GmwMenu* menu) { return kit_read_with(path, menu, read_gmw_file); }
+bool read_menu(const char* path, GmwMenu* menu) { return kit_read_with(path, menu, read_gmw_file, KIT_MAX_PICTURE, "a menu file"); }
 
 std::string utf8_of(const std::string& sjis) {
     char text[2048];

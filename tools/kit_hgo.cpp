@@ -24,15 +24,16 @@ namespace {
 bool read_decoded(const char* path, std::vector<uint8_t>* out) {
     unsigned char* data;
     size_t size;
-    if (!kit_read_file(path, &data, &size)) {
+    if (!kit_read_file(path, &data, &size, KIT_MAX_BLOCK)) {
         kit_fail("cannot read %s", path);
         return false;
     }
     if (block_kind(data, size) == BLOCK_NONE) {
         out->assign(data, data + size);
         std::free(data);
-        return true;
+        return kit_check_size(path, size, KIT_MAX_BLOCK, "a scenario file");
     }
+    if (size > KIT_MAX_BLOCK) size = KIT_MAX_BLOCK;  // what follows cannot belong to the block
     out->resize(BLOCK_MAX_DECODED_SIZE);
     uint16_t n = decode_block(out->data(), out->size(), data, size);
     std::free(data);

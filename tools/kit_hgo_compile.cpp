@@ -23,7 +23,8 @@ int kit_hgo_compile(int argc, char** argv) {
     if (count != 2) return kit_fail("usage: hgo compile SRC OUT [--compress]");
     unsigned char* source = nullptr;
     size_t size = 0;
-    if (!kit_read_file(paths[0], &source, &size)) return kit_fail("cannot read %s", paths[0]);
+    if (!kit_read_file(paths[0], &source, &size, KIT_MAX_TEXT)) return kit_fail("cannot read %s", paths[0]);
+    if (!kit_check_size(paths[0], size, KIT_MAX_TEXT, "a scenario source")) return std::free(source), 1;
     std::vector<uint8_t> file;
     std::vector<std::string> errors;
     bool ok = hgo_compile(paths[0], reinterpret_cast<const char*>(source), size, &file, &errors);
@@ -47,7 +48,8 @@ int kit_hgo_decompile(int argc, char** argv) {
     if (argc != 4) return kit_fail("usage: hgo decompile IN OUT.src");
     unsigned char* data = nullptr;
     size_t size = 0;
-    if (!kit_read_file(argv[2], &data, &size)) return kit_fail("cannot read %s", argv[2]);
+    if (!kit_read_file(argv[2], &data, &size, KIT_MAX_BLOCK)) return kit_fail("cannot read %s", argv[2]);
+    if (!kit_check_size(argv[2], size, KIT_MAX_BLOCK, "a scenario file")) return std::free(data), 1;
     std::string source, error;
     bool ok = hgo_decompile(data, size, &source, &error);
     std::free(data);

@@ -15,6 +15,7 @@
 
 #include "host/common/png_io.h"
 #include "host/common/safe_write.h"
+#include "resources/parts_bank.h"
 #include "tools/kit.h"
 #include "tools/lib/parts_bank_builder.h"
 
@@ -80,7 +81,7 @@ int itw_build(const char* manifest, const char* out) {
 }
 
 bool read_bank(const char* path, std::vector<BankPart>* parts) {
-    return kit_read_with(path, parts, read_parts_bank);
+    return kit_read_with(path, parts, read_parts_bank, PARTS_BANK_HEADER_SIZE + 0xFFFF, "a parts bank");
 }
 
 int itw_list(const char* path) {

@@ -18,7 +18,8 @@ constexpr uint64_t DEFAULT_MAX_LENGTH_S = 2 * 60 * 60;
 int render_wav(const char* in, const char* out, uint64_t max_length_s) {
     unsigned char* data = nullptr;
     size_t size = 0;
-    if (!kit_read_file(in, &data, &size)) return kit_fail("cannot read '%s'", in);
+    if (!kit_read_file(in, &data, &size, KIT_MAX_TUNE)) return kit_fail("cannot read '%s'", in);
+    if (!kit_check_size(in, size, KIT_MAX_TUNE, "a tune")) return std::free(data), 1;
     std::fprintf(stderr, "rendering %s to %s\n", in, out);
     uint64_t frames = 0;
     const char* error = "";

@@ -1,4 +1,7 @@
 // novari-kit pak: build, list and extract the archive EDOFILE.PAK.
+#include <sys/stat.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -25,20 +28,64 @@ void append_le(std::string* out, uint32_t v, size_t bytes) {
     out->append(reinterpret_cast<const char*>(le), bytes);
 }
 
-// The directory as the game reads it: a count that does not fit the file is
-// limited to the entries the file holds.
-std::vector<PakEntry> read_directory(const unsigned char* data, size_t size) {
+// An open archive: its size and its directory as the game reads it (a count
+// that does not fit the file is limited to the entries the file holds). Only
+// the directory is read; an entry is read when it is extracted.
+struct PakFile {
+    FILE* file = nullptr;
+    uint64_t size = 0;
     std::vector<PakEntry> entries;
-    if (size < 2) return entries;
-    long count = get_i16(data);
-    for (long i = 0; i < count && 2 + (i + 1) * ARCHIVE_ENTRY_SIZE <= size; ++i) {
-        const unsigned char* record = data + 2 + i * ARCHIVE_ENTRY_SIZE;
+    ~PakFile() {
+        if (file) std::fclose(file);
+    }
+};
+
+// False, with the error printed, for a file that cannot be read or holds no
+// archive at all: too short for the count, a negative count, or a count with
+// not one entry in the file (an archive of no entries is the count alone).
+bool open_archive(const char* path, PakFile* pak) {
+    pak->file = std::fopen(path, "rb");
+    struct stat st;
+    if (!pak->file || fstat(fileno(pak->file), &st) != 0 || !S_ISREG(st.st_mode))
+        return kit_fail("cannot read %s", path), false;
+    pak->size = static_cast<uint64_t>(st.st_size);
+    unsigned char count_bytes[2];
+    if (pak->size < 2 || std::fread(count_bytes, 1, 2, pak->file) != 2)
+        return kit_fail("%s: not an archive (too short for its entry count)", path), false;
+    long count = get_i16(count_bytes);
+    uint64_t fitting = (pak->size - 2) / ARCHIVE_ENTRY_SIZE;
+    if (count < 0 || (count == 0 && pak->size != 2) || (count > 0 && fitting == 0))
+        return kit_fail("%s: not an archive (an entry count of %ld in %llu bytes)", path, count,
+                        static_cast<unsigned long long>(pak->size)),
+               false;
+    size_t n = static_cast<size_t>(static_cast<uint64_t>(count) < fitting ? count : fitting);
+    std::vector<unsigned char> records(n * ARCHIVE_ENTRY_SIZE);
+    if (std::fread(records.data(), 1, records.size(), pak->file) != records.size())
+        return kit_fail("cannot read %s", path), false;
+    for (size_t i = 0; i < n; ++i) {
+        const unsigned char* record = records.data() + i * ARCHIVE_ENTRY_SIZE;
         PakEntry e;
         std::memcpy(e.key, record, sizeof e.key);
         e.offset = get_u32(record + 12);
-        entries.push_back(e);
+        pak->entries.push_back(e);
     }
-    return entries;
+    return true;
+}
+
+// Copies bytes [from, to) of the archive into a new output.
+bool copy_entry(FILE* in, uint64_t from, uint64_t to, const char* out_path) {
+    SafeOutput out;
+    if (fseeko(in, static_cast<off_t>(from), SEEK_SET) != 0 || !safe_output_open(out_path, &out)) return false;
+    char buffer[65536];
+    for (uint64_t left = to - from; left > 0;) {
+        size_t want = left < sizeof buffer ? static_cast<size_t>(left) : sizeof buffer;
+        if (std::fread(buffer, 1, want, in) != want || std::fwrite(buffer, 1, want, out.file) != want) {
+            safe_output_abandon(&out);
+            return false;
+        }
+        left -= want;
+    }
+    return safe_output_commit(&out);
 }
 
 std::string base_name(const char* path) {
@@ -123,59 +170,38 @@ int pak_build(int count, char** files, const char* out_path) {
     return 0;
 }
 
-bool read_archive(const char* path, unsigned char** data, size_t* size) {
-    if (kit_read_file(path, data, size)) return true;
-    kit_fail("cannot read %s", path);
-    return false;
-}
-
 int pak_list(const char* path) {
-    unsigned char* data;
-    size_t size;
-    if (!read_archive(path, &data, &size)) return 1;
-    for (const PakEntry& e : read_directory(data, size)) {
-        std::printf("\"%s\" %u\n", key_text(e.key).c_str(), e.offset);
-    }
-    std::free(data);
+    PakFile pak;
+    if (!open_archive(path, &pak)) return 1;
+    for (const PakEntry& e : pak.entries) std::printf("\"%s\" %u\n", key_text(e.key).c_str(), e.offset);
     return 0;
 }
 
 // The bytes of an entry run to the next larger offset of any entry, or to
 // the end of the file.
 int pak_extract(const char* path, const char* name, const char* out_path) {
-    unsigned char* data;
-    size_t size;
-    if (!read_archive(path, &data, &size)) return 1;
-    std::vector<PakEntry> entries = read_directory(data, size);
+    PakFile pak;
+    if (!open_archive(path, &pak)) return 1;
     char key[ARCHIVE_KEY_LENGTH + 1];
     // A virtual path (@a:title.edo) stands for its file name, as in open_resource.
-    if (!sjis_key(resolve_virtual_path(name), key)) {
-        std::free(data);
-        return 1;
-    }
+    if (!sjis_key(resolve_virtual_path(name), key)) return 1;
     const PakEntry* found = nullptr;
-    for (const PakEntry& e : entries) {
+    for (const PakEntry& e : pak.entries) {
         if (std::memcmp(e.key, key, sizeof key) == 0) {
             found = &e;
             break;
         }
     }
-    int result = 0;
-    if (!found) {
-        result = kit_fail("%s: no entry \"%s\" for %s", path, key_text(key).c_str(), name);
-    } else if (found->offset > size) {
-        result = kit_fail("%s: the entry for %s starts at %u, past the end (%zu bytes)", path, name,
-                          found->offset, size);
-    } else {
-        uint64_t end = size;
-        for (const PakEntry& e : entries) {
-            if (e.offset > found->offset && e.offset < end) end = e.offset;
-        }
-        if (!write_file_safely(out_path, data + found->offset, end - found->offset))
-            result = kit_fail("cannot write %s", out_path);
+    if (!found) return kit_fail("%s: no entry \"%s\" for %s", path, key_text(key).c_str(), name);
+    if (found->offset > pak.size)
+        return kit_fail("%s: the entry for %s starts at %u, past the end (%llu bytes)", path, name, found->offset,
+                        static_cast<unsigned long long>(pak.size));
+    uint64_t end = pak.size;
+    for (const PakEntry& e : pak.entries) {
+        if (e.offset > found->offset && e.offset < end) end = e.offset;
     }
-    std::free(data);
-    return result;
+    if (!copy_entry(pak.file, found->offset, end, out_path)) return kit_fail("cannot write %s", out_path);
+    return 0;
 }
 
 }  // namespace

@@ -75,7 +75,7 @@ int sav_dump(int argc, char** argv) {
     const char* path = std::strcmp(argv[2], "-") == 0 ? "/dev/stdin" : argv[2];
     unsigned char* data;
     size_t size;
-    if (!kit_read_file(path, &data, &size)) return kit_fail("cannot read %s", argv[2]);
+    if (!kit_read_file(path, &data, &size, KIT_MAX_BLOCK)) return kit_fail("cannot read %s", argv[2]);
     // Both records are read whole; a short slot file gets zeros for the
     // missing bytes, as the game reads it.
     uint8_t bytes[SAVE_RECORD_SIZE] = {};

@@ -70,7 +70,8 @@ int kitsdl_midi(int argc, char** argv) {
     if (!file) return kit_fail("usage: midi play FILE [--loop]");
     unsigned char* tune = nullptr;
     size_t size = 0;
-    if (!kit_read_file(file, &tune, &size)) return kit_fail("cannot read '%s'", file);
+    if (!kit_read_file(file, &tune, &size, KIT_MAX_TUNE)) return kit_fail("cannot read '%s'", file);
+    if (!kit_check_size(file, size, KIT_MAX_TUNE, "a tune")) return std::free(tune), 1;
     uint32_t error = host_midi_open_memory(tune, size, &player.device);
     std::free(tune);
     if (error == HOST_MIDI_ERROR_INVALID_FILE) return kit_fail("%s: not a playable MIDI file", file);

@@ -91,17 +91,6 @@ bool save_shown_picture(const char* path) {
     return false;
 }
 
-bool read_picture(const char* path, std::vector<uint8_t>* file) {
-    unsigned char* data = nullptr;
-    size_t size = 0;
-    if (!kit_read_file(path, &data, &size)) return kit_fail("cannot read %s", path), false;
-    file->assign(data, data + size);
-    std::free(data);
-    if (size < EDO_HEADER_SIZE || !edo_has_tag(file->data(), size))
-        return kit_fail("%s: not an EDO picture", path), false;
-    return true;
-}
-
 bool open_window(const char* path) {
     std::string caption = std::string("novari-kit view - ") + path;
     char sjis[512];
@@ -125,7 +114,7 @@ int kitsdl_view(int argc, char** argv) {
     if (argc == 4 && !std::strcmp(argv[2], "--screenshot")) screenshot = argv[3];
     else if (argc != 2) return kit_fail("usage: view FILE.edo [--screenshot OUT.png]");
     std::vector<uint8_t> file;
-    if (!read_picture(argv[1], &file) || !open_window(argv[1])) return 1;
+    if (!kit_read_picture(argv[1], &file) || !open_window(argv[1])) return 1;
     PaletteLevels black{};
     set_palette16(&black);
     draw_buffer(0);
