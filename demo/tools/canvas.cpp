@@ -11,7 +11,7 @@
 
 Canvas::Canvas(int w, int h) : width(w), height(h), pixels(size_t(w) * h, INK_BLACK) {
     colour(INK_BLACK, 0, 0, 0);
-    colour(INK_NIGHT, 1, 2, 5);
+    colour(INK_NIGHT, 4, 6, 12);
     colour(FRAME_MID, 6, 8, 11);
     colour(FRAME_PALE, 11, 12, 14);
     colour(INK_WHITE, 15, 15, 15);

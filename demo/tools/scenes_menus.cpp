@@ -43,7 +43,7 @@ void draw_korvel(Canvas& c) {
     c.colour(2, 2, 4, 8);
     c.colour(3, 3, 7, 12);
     c.colour(4, 8, 12, 15);
-    fill_rect(c, 0, 0, 640, 400, radial({2, INK_NIGHT, INK_BLACK}, 320, 180, 360, 0.8));
+    fill_rect(c, 0, 0, 640, 400, radial({2, 2, INK_BLACK}, 320, 180, 360, 0.8));
     // The emblem: a ring with a wave crest inside.
     fill_ellipse(c, 320, 160, 64, 64, solid(4));
     fill_ellipse(c, 320, 160, 56, 56, vertical({3, 2}, 104, 216));
@@ -88,7 +88,7 @@ void draw_waku(Canvas& c) {
             for (int r = 16; r > 0; r -= 4)
                 fill_ellipse(c, cx, cy, r, r, solid(r % 8 == 0 ? 3 : (r == 4 ? 4 : 2)));
         }
-    fill_rect(c, 24, 20, 592, 360, solid(INK_NIGHT));
+    fill_rect(c, 24, 20, 592, 360, solid(2));
     fill_rect(c, 24, 20, 592, 2, solid(5));
     fill_rect(c, 24, 378, 592, 2, solid(5));
     fill_rect(c, 24, 20, 2, 360, solid(5));

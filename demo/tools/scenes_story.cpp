@@ -214,7 +214,7 @@ void draw_sakura(Canvas& c) {
     // Colour 4 stays unused here: it is the key colour of this figure.
     fill_rect(c, 0, 0, c.width, c.height, solid(4));
     draw_girl(c, c.width / 2, c.height - 2, c.height - 6,
-              {INK_NIGHT, 11, 7, INK_WHITE, FRAME_PALE, INK_BLACK, 12});
+              {8, 11, 7, INK_WHITE, FRAME_PALE, INK_BLACK, 12});
 }
 
 void draw_street(Canvas& c) {
