@@ -39,9 +39,8 @@ void feed_keys() {
     if (phase % 4 == 2) host_post_message(main_window(), WM_KEYUP, key, static_cast<intptr_t>(0xC0000001u));
 }
 
-// The tick, with feed_keys on it, as the player.
+// feed_keys on the tick, as the player.
 void start_player() {
-    start_tick_timer();
     add_tick_handler(feed_keys);
     if (!headless_set_script(FUZZ_SCRIPT, "fuzz")) std::abort();
 }

@@ -14,6 +14,7 @@
 #include "scenario/message_window.h"
 #include "scenario/variables.h"
 #include "tests/menus/menu_fixture.h"
+#include "tests/scenario/play_helpers.h"
 #include "tools/lib/hgo_compiler.h"
 
 namespace {
@@ -227,6 +228,22 @@ TEST_F(MenuBlock, MissingOrEmptyMenusGiveTheLastReturnValue) {
     EXPECT_EQ(global("@R"), 4) << "the block's return value, kept";
     EXPECT_EQ(global("@S"), 4);
     EXPECT_TRUE(offered().empty());
+}
+
+TEST_F(MenuBlock, CancelHidesAFramedWindowUntilAnInputThenShowsTheMenuAgain) {
+    std::string before = view->dir.path("menu.png"), shot = view->dir.path("peek.png");
+    play("*MAIN\nwindow 12, 311, 56, 80, 0\n「ここはどこ？」\n@MENU_ESCAPE = 1\n@R = choose M\nstop\n"
+         "menu M\n  item \"north\"\n    return 7\n  end\nend\n",
+         "idle\nsave " + before + "\npress Escape\nwait 1\nrelease Escape\nidle\nsave " + shot +
+             "\npress Space\nwait 1\nrelease Space\n" + pick(0));
+    EXPECT_EQ(global("@R"), 7);
+    EXPECT_EQ(offered().size(), 2u) << "the same menu again, no system menu";
+    EXPECT_EQ(chosen(), (std::vector<std::string>{"-1", "0"}));
+    // While the player looks, the window's place shows the picture under it.
+    Shot peek = read_shot(shot);
+    for (int y = 296; y < 400; y += 7)
+        for (int x = 80; x < 560; x += 13) ASSERT_EQ(peek.at(x, y), BACKGROUND) << x << "," << y;
+    EXPECT_NE(read_shot(before).at(200, 330), BACKGROUND) << "the framed window under the menu";
 }
 
 }  // namespace

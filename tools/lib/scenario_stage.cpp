@@ -8,6 +8,7 @@
 #include "platform/input.h"
 #include "platform/message_pump.h"
 #include "platform/text.h"
+#include "platform/timer.h"
 #include "resources/parts_bank.h"
 #include "resources/program.h"
 #include "resources/resource.h"
@@ -23,6 +24,8 @@ bool open_scenario_stage(const char* caption) {
     install_keyboard_handler();
     install_mouse_handler();
     install_music_handler();
+    // The tick: waits for the player count it, and a script's waits need it.
+    start_tick_timer();
     host_show_window(window, true);
     if (host_file_exists("EDOFILE.PAK")) load_archive_directory("EDOFILE.PAK");
     // Without a bank the frames stay empty; the text still shows.

@@ -4,6 +4,6 @@
 #pragma once
 
 // The window (with its caption, Shift-JIS), palette, frame buffers, text,
-// keyboard, mouse and music; the archive, parts bank 0 and the five frame
+// keyboard, mouse, music and the tick; the archive, parts bank 0 and the five frame
 // styles when the medium has them. False when no window can be opened.
 bool open_scenario_stage(const char* caption);
