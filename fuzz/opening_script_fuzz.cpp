@@ -9,7 +9,6 @@
 #include "fuzz/fuzz_medium.h"
 #include "game/opening.h"
 #include "host/headless/headless.h"
-#include "platform/timer.h"
 #include "resources/system_reset.h"
 #include "tools/lib/scenario_stage.h"
 
@@ -32,8 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > OPENING_BUFFER_SIZE) size = OPENING_BUFFER_SIZE;
     system_reset();
     headless_reset();
-    open_scenario_stage("fuzz");
-    start_tick_timer();
+    open_scenario_stage("fuzz");  // the tick included
     headless_set_script(input.c_str(), "fuzz");
     headless_set_tick_budget(2000000);  // a long show of fades waits for nobody
     int result = play_opening_data(data, size);

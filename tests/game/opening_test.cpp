@@ -9,7 +9,6 @@
 #include "platform/input.h"
 #include "host/common/event_log.h"
 #include "host/headless/headless.h"
-#include "platform/timer.h"
 #include "resources/system_reset.h"
 #include "tests/support/game_medium.h"
 #include "tests/support/stuck_log.h"
@@ -27,8 +26,7 @@ protected:
         view = new ViewDirs();
         std::string error;
         ASSERT_TRUE(write_game_medium(view->medium(), &error)) << error;
-        ASSERT_TRUE(open_scenario_stage("test"));
-        start_tick_timer();
+        ASSERT_TRUE(open_scenario_stage("test"));  // the tick included
     }
     void TearDown() override {
         system_reset();
