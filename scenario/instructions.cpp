@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "host/host.h"
+#include "resources/little_endian.h"
 #include "resources/resource.h"
 #include "scenario/expression.h"
 #include "scenario/loader.h"
@@ -288,4 +289,135 @@ void format_instruction(const InstructionInfo& info, const InstructionOperands& 
             used += static_cast<size_t>(std::snprintf(out + used, out_size - used, " %u", o.value[i]));
         }
     }
+}
+
+// Decoding ----------------------------------------------------------------------
+
+namespace {
+
+void stop_at(DecodeStop why, uint32_t offset, size_t size, DecodeStop* stop, uint32_t* stop_offset) {
+    *stop = why;
+    // A byte or word runs out at the end of the code; a string is not read from its start.
+    *stop_offset = why == DECODE_CODE_END && offset < size ? static_cast<uint32_t>(size) : offset;
+}
+
+bool is_operand_kind(uint8_t kind) {
+    return kind == OPERAND_MENU || kind == OPERAND_GLOBAL || kind == OPERAND_LOCAL ||
+           kind == OPERAND_NUMBER;
+}
+
+// One fixed operand at *at; false when it could not be read whole.
+bool decode_fixed(const uint8_t* code, size_t size, char form, uint32_t* at, DecodedInstruction* d) {
+    DecodedOperand o{form, *at, 0, 0};
+    if (form == OPERAND_WORD || form == OPERAND_OFFSET) {
+        if (*at + 2 > size) return stop_at(DECODE_CODE_END, *at, size, &d->stop, &d->stop_offset), false;
+        o.length = 2;
+        o.value = get_u16(code + *at);
+    } else if (form == OPERAND_BYTE) {
+        if (*at + 1 > size) return stop_at(DECODE_CODE_END, *at, size, &d->stop, &d->stop_offset), false;
+        o.length = 1;
+        o.value = code[*at];
+    } else if (form == OPERAND_STRING) {
+        o.length = code_string_length(code, size, *at);
+        if (o.length == 0)
+            return stop_at(DECODE_STRING_UNTERMINATED, *at, size, &d->stop, &d->stop_offset), false;
+    } else if (form == OPERAND_EXPRESSION) {
+        o.length = expression_length(code, size, *at);
+        if (o.length == 0) return stop_at(DECODE_CODE_END, *at, size, &d->stop, &d->stop_offset), false;
+    } else if (form == OPERAND_ITEM) {
+        DecodedItem item = decode_operand_item(code, size, *at);
+        if (item.stop != DECODE_COMPLETE)
+            return stop_at(item.stop, *at, size, &d->stop, &d->stop_offset), false;
+        o.length = item.length;
+    }
+    d->operands[d->operand_count++] = o;
+    *at += o.length;
+    return true;
+}
+
+}  // namespace
+
+uint32_t code_string_length(const uint8_t* code, size_t size, uint32_t offset) {
+    if (offset >= size) return 0;
+    const void* end = std::memchr(code + offset, 0, size - offset);
+    if (!end) return 0;
+    return static_cast<uint32_t>(static_cast<const uint8_t*>(end) - (code + offset)) + 1;
+}
+
+DecodedItem decode_operand_item(const uint8_t* code, size_t size, uint32_t offset) {
+    DecodedItem d{ITEM_OPERAND, offset, 0, 0, 0, 0, 0, DECODE_COMPLETE};
+    if (offset >= size) {
+        d.stop = DECODE_CODE_END;
+        return d;
+    }
+    uint8_t kind = code[offset];
+    if (!is_operand_kind(kind)) return d;  // not consumed: read next as an item
+    d.kind = kind;
+    if (kind == OPERAND_NUMBER) {
+        if (offset + 3 > size) d.stop = DECODE_CODE_END;
+        else d.value = get_u16(code + offset + 1), d.length = 3;
+        return d;
+    }
+    // A variable's name begins with its kind; a menu's follows it.
+    d.text_offset = kind == OPERAND_MENU ? offset + 1 : offset;
+    uint32_t n = code_string_length(code, size, d.text_offset);
+    if (n == 0) {
+        d.stop = DECODE_STRING_UNTERMINATED;
+        return d;
+    }
+    d.text_length = n - 1;
+    d.length = d.text_offset + n - offset;
+    return d;
+}
+
+DecodedItem decode_item(const uint8_t* code, size_t size, uint32_t offset) {
+    DecodedItem d{code[offset], offset, 1, 0, 0, 0, 0, DECODE_COMPLETE};
+    if (d.item == ITEM_OPERATOR) {
+        if (offset + 1 >= size) d.stop = DECODE_CODE_END;
+        else d.value = code[offset + 1], d.length = 2;
+    } else if (d.item == ITEM_OPERAND) {
+        DecodedItem operand = decode_operand_item(code, size, offset + 1);
+        operand.item = ITEM_OPERAND;
+        operand.offset = offset;
+        operand.length += 1;
+        return operand;
+    }
+    return d;
+}
+
+uint32_t expression_length(const uint8_t* code, size_t size, uint32_t offset) {
+    uint32_t at = offset;
+    while (at < size) {
+        DecodedItem item = decode_item(code, size, at);
+        if (item.stop != DECODE_COMPLETE) return 0;
+        at += item.length;
+        if (item.item != ITEM_RESET && item.item != ITEM_OPERAND && item.item != ITEM_OPERATOR)
+            return at - offset;  // the end item, or an invalid one that ends the expression
+    }
+    return 0;
+}
+
+bool decode_instruction(const uint8_t* code, size_t size, uint32_t pc, DecodedInstruction* d) {
+    if (pc >= size) return false;
+    *d = DecodedInstruction{};
+    d->offset = pc;
+    d->sub_opcode = NO_SUB_OPCODE;
+    uint32_t at = pc;
+    d->opcode = code[at++];
+    if (d->opcode == OP_EXTENDED) {
+        if (at >= size) {
+            stop_at(DECODE_CODE_END, at, size, &d->stop, &d->stop_offset);
+            d->length = at - pc;
+            return true;
+        }
+        d->sub_opcode = code[at++];
+    }
+    d->info = find_instruction(d->opcode, d->sub_opcode);
+    if (d->info) {
+        for (const char* form = d->info->signature; *form; ++form) {
+            if (!decode_fixed(code, size, *form, &at, d)) break;
+        }
+    }
+    d->length = at - pc;
+    return true;
 }

@@ -96,3 +96,64 @@ const InstructionInfo* find_instruction_by_name(const char* name);
 // to UTF-8, printable bytes as 'c'.
 void format_instruction(const InstructionInfo& info, const InstructionOperands& operands,
                         char* out, size_t out_size);
+
+// ---------------------------------------------------------------------------
+// Decoding: the one reader of the byte code's layout, for the interpreter's
+// operand fetch, the disassembler and the decompiler. It never reads outside
+// [code, code + size) and gives every operand's extent.
+// ---------------------------------------------------------------------------
+
+enum DecodeStop : uint8_t {
+    DECODE_COMPLETE = 0,
+    DECODE_CODE_END,             // a byte or word lies past the end of the code
+    DECODE_STRING_UNTERMINATED,  // a string has no zero byte before the end
+};
+
+struct DecodedOperand {
+    char form;        // OPERAND_WORD, OPERAND_OFFSET, ...
+    uint32_t offset;  // code offset of its first byte
+    // Bytes taken: a string's with its zero byte (any length: the
+    // interpreter refuses one over 255 bytes, the tools write it out); 0
+    // for a 'k' operand whose kind is outside the table (it is not consumed).
+    uint32_t length;
+    uint16_t value;   // w, o and b operands
+};
+
+struct DecodedInstruction {
+    uint32_t offset;  // code offset of the opcode
+    uint32_t length;  // bytes from the opcode up to where decoding ended
+    uint8_t opcode;
+    int sub_opcode;                // NO_SUB_OPCODE unless opcode 11
+    const InstructionInfo* info;   // null: no meaning in the table (no effect)
+    int operand_count;             // operands decoded whole, in signature order
+    DecodedOperand operands[MAX_INSTRUCTION_OPERANDS];
+    DecodeStop stop;
+    uint32_t stop_offset;  // stop != DECODE_COMPLETE: the first byte that could not be read
+};
+
+// Decodes the instruction at pc of the code area, its expression items and
+// menu operands included; false (and nothing decoded) when pc is at or past
+// the end.
+bool decode_instruction(const uint8_t* code, size_t size, uint32_t pc, DecodedInstruction* out);
+
+// One expression item, or one operand kind and its bytes as after item 0x01.
+struct DecodedItem {
+    uint8_t item;     // ITEM_RESET, ITEM_OPERAND, ITEM_OPERATOR, ITEM_END; another byte is invalid
+    uint32_t offset;  // code offset of the item byte (of the kind byte for an operand alone)
+    uint32_t length;  // bytes taken
+    uint8_t kind;     // operands: OPERAND_NUMBER, _GLOBAL, _LOCAL, _MENU; 0 when the kind
+                      // byte is outside the table (it is not consumed)
+    uint16_t value;   // a number's value; an operator's byte
+    uint32_t text_offset, text_length;  // a variable's name ('@' or '_' first) or a menu's name
+    DecodeStop stop;
+};
+
+// The item at offset (offset < size).
+DecodedItem decode_item(const uint8_t* code, size_t size, uint32_t offset);
+// The operand kind at offset and its bytes ('k' operands, item 0x01).
+DecodedItem decode_operand_item(const uint8_t* code, size_t size, uint32_t offset);
+// The bytes of the string at offset with its zero byte; 0 when the code ends first.
+uint32_t code_string_length(const uint8_t* code, size_t size, uint32_t offset);
+// Items from offset up to and including the end item (or an invalid item,
+// which ends an expression too): their byte count, 0 when the code ends first.
+uint32_t expression_length(const uint8_t* code, size_t size, uint32_t offset);

@@ -126,24 +126,38 @@ void take_snapshot() {
 
 namespace {
 
-// Reads the fixed operands of the signature; 'e' and 'k' are left to the handler.
-void read_operands(const InstructionInfo& info, InstructionOperands* o) {
+// Takes the fixed operands of a decoded instruction in signature order and
+// moves pc past them; 'e' and 'k' are left to the handler, which reads them
+// while it evaluates. Stops the scenario where a read would fail, with pc
+// where the failing read began.
+bool take_operands(const DecodedInstruction& d, InstructionOperands* o) {
+    InterpreterState& s = interpreter;
     o->count = 0;
     o->string_count = 0;
-    for (const char* form = info.signature; *form && !interpreter.faulted; ++form) {
+    s.pc = d.offset + (d.opcode == OP_EXTENDED ? 2 : 1);
+    for (const char* form = d.info->signature; *form; ++form) {
         if (*form == OPERAND_EXPRESSION || *form == OPERAND_ITEM) break;
-        int i = o->count++;
-        o->offset[i] = interpreter.pc;
-        o->value[i] = 0;
-        if (*form == OPERAND_WORD || *form == OPERAND_OFFSET) {
-            o->value[i] = read_word();
-        } else if (*form == OPERAND_BYTE) {
-            o->value[i] = read_byte();
-        } else if (*form == OPERAND_STRING) {
-            const char* text = read_string();
-            std::memcpy(o->text[o->string_count++], text, std::strlen(text) + 1);
+        int i = o->count;
+        if (i >= d.operand_count) {
+            s.pc = d.stop_offset;
+            scenario_fault(d.stop == DECODE_STRING_UNTERMINATED ? "string runs past the end of the file"
+                                                                : "code offset outside the file");
+            return false;
         }
+        const DecodedOperand& operand = d.operands[i];
+        o->count += 1;
+        o->offset[i] = operand.offset;
+        o->value[i] = operand.value;
+        if (*form == OPERAND_STRING) {
+            if (operand.length > STRING_OPERAND_SIZE) {
+                scenario_fault("string operand longer than 255 bytes");
+                return false;
+            }
+            std::memcpy(o->text[o->string_count++], scenario_code() + operand.offset, operand.length);
+        }
+        s.pc = operand.offset + operand.length;
     }
+    return true;
 }
 
 void log_pending(const InstructionInfo& info, const InstructionOperands& o) {
@@ -167,22 +181,26 @@ void execute_one() {
             return;
         }
     }
-    uint8_t opcode = read_byte();
-    if (interpreter.faulted) return;
-    int sub = NO_SUB_OPCODE;
-    if (opcode == OP_EXTENDED) {
-        sub = read_byte();
-        if (interpreter.faulted) return;
+    DecodedInstruction d;
+    if (!decode_instruction(scenario_code(), scenario_code_size(), interpreter.pc, &d)) {
+        scenario_fault("code offset outside the file");
+        return;
     }
-    const InstructionInfo* info = find_instruction(opcode, sub);
-    if (!info) return;  // outside the table: no effect
+    if (d.opcode == OP_EXTENDED && d.sub_opcode == NO_SUB_OPCODE) {
+        interpreter.pc = d.stop_offset;
+        scenario_fault("code offset outside the file");
+        return;
+    }
+    if (!d.info) {  // outside the table: no effect
+        interpreter.pc = d.offset + d.length;
+        return;
+    }
     InstructionOperands o;
-    read_operands(*info, &o);
-    if (interpreter.faulted) return;
-    if (info->handler)
-        info->handler(o);
+    if (!take_operands(d, &o)) return;
+    if (d.info->handler)
+        d.info->handler(o);
     else
-        log_pending(*info, o);
+        log_pending(*d.info, o);
 }
 
 // Carries out a scenario switch or a game load at depth 0.

@@ -34,17 +34,31 @@ void release_scenario_buffer() {
     scenario.code_start = 2;
 }
 
-LabelEntry label_entry(int index) {
-    const uint8_t* p = scenario.buffer + 2 + LABEL_ENTRY_SIZE * static_cast<size_t>(index);
+bool read_label_table(const uint8_t* file, size_t size, uint16_t* count, size_t* code_start) {
+    *count = size >= 2 ? get_u16(file) : 0;
+    *code_start = 2 + LABEL_ENTRY_SIZE * *count;
+    return size >= 2 && *code_start <= size;
+}
+
+LabelEntry read_label_entry(const uint8_t* file, int index) {
+    const uint8_t* p = file + 2 + LABEL_ENTRY_SIZE * static_cast<size_t>(index);
     return LabelEntry{get_u16(p), get_u16(p + 2), get_u16(p + 4),
                       get_u16(p + 6), get_u16(p + 8), get_u16(p + 10)};
 }
+
+LabelEntry label_entry(int index) { return read_label_entry(scenario.buffer, index); }
 
 const char* scenario_text(uint32_t offset) {
     size_t at = scenario.code_start + offset;
     if (at >= scenario.size) return nullptr;
     const void* end = std::memchr(scenario.buffer + at, 0, scenario.size - at);
     return end ? reinterpret_cast<const char*>(scenario.buffer + at) : nullptr;
+}
+
+const uint8_t* scenario_code() { return scenario.buffer ? scenario.buffer + scenario.code_start : nullptr; }
+
+size_t scenario_code_size() {
+    return scenario.buffer && scenario.size > scenario.code_start ? scenario.size - scenario.code_start : 0;
 }
 
 uint16_t find_label(const char* name) {
@@ -98,9 +112,9 @@ bool read_scenario_file(const char* path) {
 }
 
 bool take_label_table() {
-    uint16_t count = scenario.size >= 2 ? get_u16(scenario.buffer) : 0;
-    size_t code_start = 2 + LABEL_ENTRY_SIZE * count;
-    if (scenario.size < 2 || code_start > scenario.size) {
+    uint16_t count;
+    size_t code_start;
+    if (!read_label_table(scenario.buffer, scenario.size, &count, &code_start)) {
         refuse_file("label table outside the file");
         return false;
     }

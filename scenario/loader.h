@@ -58,6 +58,16 @@ void release_scenario_buffer();
 
 // Entry i of the label table (i < label_count).
 LabelEntry label_entry(int index);
+
+// The label table of a decoded file, as the loader takes it (also for the
+// tools): the entry count and where the code area starts; false when the
+// data is too short for its table (*count is still the count it gives).
+bool read_label_table(const uint8_t* file, size_t size, uint16_t* count, size_t* code_start);
+// Entry i of the label table at the start of a decoded file (i below its count).
+LabelEntry read_label_entry(const uint8_t* file, int index);
 // The NUL-terminated text at a code offset, or null when it does not end
 // inside the file.
 const char* scenario_text(uint32_t offset);
+// The code area of the loaded file and its size in bytes (null and 0 without a file).
+const uint8_t* scenario_code();
+size_t scenario_code_size();

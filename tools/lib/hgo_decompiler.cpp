@@ -17,9 +17,7 @@
 
 namespace {
 
-struct Entry {
-    uint16_t kind, position, target, value, text, condition;
-};
+using Entry = LabelEntry;
 
 struct Operand {
     char form;
@@ -46,64 +44,43 @@ struct Scenario {
 // The label table and the code area of a scenario file; false when the
 // table does not fit the data.
 bool read_scenario(const uint8_t* file, size_t size, Scenario* s) {
-    if (size < 2) return false;
-    size_t n = get_u16(file);
-    if (2 + 12 * n > size) return false;
-    for (size_t i = 0; i < n; ++i) {
-        const uint8_t* p = file + 2 + 12 * i;
-        s->entries.push_back({get_u16(p), get_u16(p + 2), get_u16(p + 4), get_u16(p + 6),
-                              get_u16(p + 8), get_u16(p + 10)});
-    }
-    s->code = file + 2 + 12 * n;
-    s->size = size - 2 - 12 * n;
+    uint16_t count;
+    size_t code_start;
+    if (!read_label_table(file, size, &count, &code_start)) return false;
+    for (int i = 0; i < count; ++i) s->entries.push_back(read_label_entry(file, i));
+    s->code = file + code_start;
+    s->size = size - code_start;
     return true;
 }
 
 size_t string_length(const Scenario& s, size_t at) {
-    for (size_t i = at; i < s.size; ++i) {
-        if (s.code[i] == 0) return i - at + 1;
-    }
-    return 0;
+    return code_string_length(s.code, s.size, static_cast<uint32_t>(at));
 }
 
+// The instruction at pc with every operand's extent; false when the code
+// ends inside it.
 bool decode_insn(const Scenario& s, size_t pc, Insn* insn) {
     *insn = Insn();
-    insn->opcode = s.code[pc];
-    size_t i = pc + 1;
-    if (insn->opcode == OP_EXTENDED) {
-        if (i >= s.size) return false;
-        insn->sub = s.code[i++];
+    DecodedInstruction d;
+    if (!decode_instruction(s.code, s.size, static_cast<uint32_t>(pc), &d)) return false;
+    uint32_t start = static_cast<uint32_t>(pc) + (d.opcode == OP_EXTENDED ? 2 : 1);
+    // A 'k' operand whose kind byte would lie past the end is written as
+    // one of no kind (nothing consumed), so that its bytes come back alike.
+    bool bare_item = d.info && d.info->signature[0] == OPERAND_ITEM && start == s.size;
+    if (d.stop != DECODE_COMPLETE && !bare_item) return false;
+    if (bare_item) {
+        d.operands[0] = DecodedOperand{OPERAND_ITEM, start, 0, 0};
+        d.operand_count = 1;
+        d.length = start - static_cast<uint32_t>(pc);
     }
-    insn->info = find_instruction(insn->opcode, insn->sub);
-    if (insn->info) {
-        for (const char* f = insn->info->signature; *f; ++f) {
-            Operand o{*f, i, 0, 0};
-            if (*f == OPERAND_WORD || *f == OPERAND_OFFSET) {
-                if (i + 2 > s.size) return false;
-                o.length = 2;
-                o.value = get_u16(s.code + i);
-            } else if (*f == OPERAND_BYTE) {
-                if (i + 1 > s.size) return false;
-                o.length = 1;
-                o.value = s.code[i];
-            } else if (*f == OPERAND_STRING) {
-                o.length = string_length(s, i);
-                if (o.length == 0) return false;
-            } else if (*f == OPERAND_EXPRESSION) {
-                o.length = hgo_expression_length(s.code, s.size, i);
-                if (o.length == 0) return false;
-            } else if (*f == OPERAND_ITEM) {
-                // A kind outside the table is not consumed.
-                if (i < s.size && s.code[i] && std::strchr("$@_n", s.code[i])) {
-                    o.length = hgo_operand_length(s.code, s.size, i);
-                    if (o.length == 0) return false;
-                }
-            }
-            i += o.length;
-            insn->operands.push_back(o);
-        }
+    insn->opcode = d.opcode;
+    insn->sub = d.sub_opcode;
+    insn->info = d.info;
+    for (int i = 0; i < d.operand_count; ++i) {
+        const DecodedOperand& o = d.operands[i];
+        insn->operands.push_back(Operand{o.form, o.offset, o.length, o.value});
     }
-    insn->length = i - pc;
+    insn->length = d.length;
     return true;
 }
 
@@ -402,7 +379,7 @@ bool menu(Structured& d, size_t* pc, const Entry& e, int indent) {
         size_t after = *pc + length;
         if (item->condition) {
             if (item->condition != after + 1 || after >= d.s.size || d.s.code[after] != OP_EXPRESSION) return false;
-            size_t n = hgo_expression_length(d.s.code, d.s.size, after + 1);
+            size_t n = expression_length(d.s.code, d.s.size, static_cast<uint32_t>(after + 1));
             std::string condition;
             if (n == 0 || !hgo_decompile_expression(d.s.code, after + 1, n, &condition)) return false;
             after += 1 + n;
@@ -493,7 +470,7 @@ bool elif_candidate(Structured& d, size_t pc, size_t to, size_t* test, std::stri
     condition->clear();
     if (!d.seam_free(pc)) return false;
     if (s.code[pc] == OP_EXPRESSION) {
-        size_t n = hgo_expression_length(s.code, s.size, pc + 1);
+        size_t n = expression_length(s.code, s.size, static_cast<uint32_t>(pc + 1));
         if (n == 0 || !hgo_decompile_expression(s.code, pc + 1, n, condition)) return false;
         *test = pc + 1 + n;
         if (!d.seam_free(*test)) return false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "resources/little_endian.h"
 #include "scenario/instructions.h"
 #include "tools/lib/hgo_language.h"
 #include "tools/lib/hgo_text.h"
@@ -142,7 +143,7 @@ bool is_plain_variable(const uint8_t* s, size_t n) {
 bool operand_source(const uint8_t* code, size_t at, size_t length, std::string* out) {
     uint8_t kind = code[at];
     if (kind == OPERAND_NUMBER && length == 3) {
-        *out = std::to_string(code[at + 1] | (code[at + 2] << 8));
+        *out = std::to_string(get_u16(code + at + 1));
         return true;
     }
     if ((kind == OPERAND_GLOBAL || kind == OPERAND_LOCAL) && is_plain_variable(code + at, length - 1)) {
@@ -154,13 +155,6 @@ bool operand_source(const uint8_t* code, size_t at, size_t length, std::string* 
         return true;
     }
     return false;
-}
-
-size_t string_length(const uint8_t* code, size_t size, size_t at) {
-    for (size_t i = at; i < size; ++i) {
-        if (code[i] == 0) return i - at + 1;
-    }
-    return 0;
 }
 
 }  // namespace
@@ -236,45 +230,6 @@ const char* hgo_operator_symbol(uint8_t op) {
     return o ? o->symbol : nullptr;
 }
 
-size_t hgo_operand_length(const uint8_t* code, size_t size, size_t at) {
-    if (at >= size) return 0;
-    switch (code[at]) {
-        case OPERAND_NUMBER: return at + 3 <= size ? 3 : 0;
-        case OPERAND_GLOBAL:
-        case OPERAND_LOCAL: return string_length(code, size, at);
-        case OPERAND_MENU: {
-            size_t n = string_length(code, size, at + 1);
-            return n ? n + 1 : 0;
-        }
-        default: return 0;
-    }
-}
-
-size_t hgo_expression_length(const uint8_t* code, size_t size, size_t at) {
-    size_t i = at;
-    while (i < size) {
-        uint8_t item = code[i++];
-        if (item == ITEM_RESET) continue;
-        if (item == ITEM_OPERATOR) {
-            if (i >= size) return 0;
-            ++i;
-            continue;
-        }
-        if (item == ITEM_OPERAND) {
-            // A kind outside the table is not consumed: it is read next as
-            // an item.
-            if (i < size && std::strchr("$@_n", code[i]) && code[i]) {
-                size_t n = hgo_operand_length(code, size, i);
-                if (n == 0) return 0;
-                i += n;
-            }
-            continue;
-        }
-        return i - at;  // the end item, or an invalid one that ends the expression
-    }
-    return 0;
-}
-
 bool hgo_decompile_expression(const uint8_t* code, size_t at, size_t length, std::string* source) {
     struct Part {
         std::string text;
@@ -291,7 +246,8 @@ bool hgo_decompile_expression(const uint8_t* code, size_t at, size_t length, std
             return true;
         }
         if (item == ITEM_OPERAND) {
-            size_t n = hgo_operand_length(code, end, i);
+            DecodedItem operand = decode_operand_item(code, end, static_cast<uint32_t>(i));
+            size_t n = operand.stop == DECODE_COMPLETE ? operand.length : 0;
             std::string text;
             if (n == 0 || !operand_source(code, i, n, &text)) return false;
             stack.push_back({text, PRIMARY_PRECEDENCE, 0});

@@ -50,13 +50,6 @@ uint8_t hgo_operator_byte(const std::string& symbol);
 // The source operator of a byte; null if the byte is not an operator.
 const char* hgo_operator_symbol(uint8_t op);
 
-// The length of the expression items at code[at…] up to and including the
-// end item (or the invalid item that ends them); 0 when they run past size.
-size_t hgo_expression_length(const uint8_t* code, size_t size, size_t at);
-// One operand after item 0x01 or opcode 1: its length, 0 for a kind outside
-// the table or bytes past size.
-size_t hgo_operand_length(const uint8_t* code, size_t size, size_t at);
-
 // The infix source of the items at code[at, at + length) (the end item
 // last). False when they are not one well-formed postfix expression that
 // compiles back to the same bytes.

@@ -42,33 +42,24 @@ std::string hex_byte(uint8_t b) {
 // One operand kind and its bytes (as after item 0x01). Gives false when the
 // code ends inside it; a kind outside the table is left unread.
 bool describe_operand(const uint8_t* code, size_t size, uint32_t* at, std::string* out) {
-    if (*at >= size) return false;
-    uint8_t kind = code[*at];
-    std::string text;
-    switch (kind) {
-        case OPERAND_MENU:
-            *at += 1;
-            if (!read_text(code, size, at, &text, nullptr)) return false;
-            *out += "$" + text;
-            return true;
+    DecodedItem operand = decode_operand_item(code, size, *at);
+    if (operand.stop != DECODE_COMPLETE) return false;
+    std::string name = sjis_text(code + operand.text_offset, operand.text_length);
+    switch (operand.kind) {
+        case OPERAND_MENU: *out += "$" + name; break;
         case OPERAND_GLOBAL:
-        case OPERAND_LOCAL:
-            if (!read_text(code, size, at, &text, nullptr)) return false;
-            *out += text;
-            return true;
-        case OPERAND_NUMBER:
-            if (*at + 3 > size) return false;
-            *out += std::to_string(code[*at + 1] | code[*at + 2] << 8);
-            *at += 3;
-            return true;
-        default:
-            *out += "<no operand " + hex_byte(kind) + ">";
-            return true;
+        case OPERAND_LOCAL: *out += name; break;
+        case OPERAND_NUMBER: *out += std::to_string(operand.value); break;
+        default: *out += "<no operand " + hex_byte(code[*at]) + ">"; break;
     }
+    *at += operand.length;
+    return true;
 }
 
-}  // namespace
-
+// Writes out expression items from offset up to and including the end item,
+// as the interpreter would read them: numbers, variable names, "$menu",
+// operator characters, "reset", "end"; an invalid item as "<invalid 0xNN>".
+// Gives the offset after the last item read.
 uint32_t describe_items(const uint8_t* code, size_t size, uint32_t offset, std::string* out) {
     uint32_t at = offset;
     for (;;) {
@@ -77,85 +68,77 @@ uint32_t describe_items(const uint8_t* code, size_t size, uint32_t offset, std::
             *out += "<truncated>";
             return at;
         }
-        uint8_t item = code[at++];
-        switch (item) {
+        DecodedItem item = decode_item(code, size, at);
+        switch (item.item) {
             case ITEM_RESET: *out += "reset"; break;
-            case ITEM_OPERAND:
-                if (!describe_operand(code, size, &at, out)) {
+            case ITEM_OPERAND: {
+                uint32_t kind_at = at + 1;
+                if (!describe_operand(code, size, &kind_at, out)) {
                     *out += "<truncated>";
                     return static_cast<uint32_t>(size);
                 }
                 break;
+            }
             case ITEM_OPERATOR:
-                if (at >= size) {
+                if (item.stop != DECODE_COMPLETE) {
                     *out += "<truncated>";
-                    return at;
+                    return at + 1;
                 }
-                if (std::strchr(OPERATORS, code[at]) && code[at])
-                    *out += static_cast<char>(code[at]);
+                if (std::strchr(OPERATORS, item.value) && item.value)
+                    *out += static_cast<char>(item.value);
                 else
-                    *out += "<no operator " + hex_byte(code[at]) + ">";
-                at += 1;
+                    *out += "<no operator " + hex_byte(static_cast<uint8_t>(item.value)) + ">";
                 break;
-            case ITEM_END: *out += "end"; return at;
-            default: *out += "<invalid " + hex_byte(item) + ">"; return at;
+            case ITEM_END: *out += "end"; return at + 1;
+            default: *out += "<invalid " + hex_byte(item.item) + ">"; return at + 1;
         }
+        at += item.length;
     }
 }
 
-bool decode_instruction(const uint8_t* code, size_t size, uint32_t offset, DecodedInstruction* d) {
-    if (offset >= size) return false;
-    *d = DecodedInstruction{};
-    d->offset = offset;
-    d->sub_opcode = NO_SUB_OPCODE;
-    uint32_t at = offset;
-    d->opcode = code[at++];
-    if (d->opcode == OP_EXTENDED) {
-        if (at >= size) {
-            d->truncated = true;
-            d->length = at - offset;
-            return true;
+// An instruction as the listing shows it.
+struct ListedInstruction {
+    DecodedInstruction decoded;
+    InstructionOperands operands;  // the fixed operands
+    std::string items;             // 'e' and 'k' operands written out
+    bool truncated;                // the code ended inside the instruction
+    uint32_t length;               // bytes the listing steps over
+};
+
+ListedInstruction list_instruction(const uint8_t* code, size_t size, uint32_t offset) {
+    ListedInstruction l{};
+    const DecodedInstruction& d = l.decoded;
+    decode_instruction(code, size, offset, &l.decoded);
+    l.truncated = d.stop != DECODE_COMPLETE;
+    if (d.info) {
+        uint32_t start = offset + (d.opcode == OP_EXTENDED ? 2 : 1);
+        if (d.info->signature[0] == OPERAND_EXPRESSION) {
+            describe_items(code, size, start, &l.items);
+        } else if (d.info->signature[0] == OPERAND_ITEM) {
+            describe_operand(code, size, &start, &l.items);
         }
-        d->sub_opcode = code[at++];
-    }
-    d->info = find_instruction(d->opcode, d->sub_opcode);
-    if (d->info) {
-        InstructionOperands& o = d->operands;
-        for (const char* form = d->info->signature; *form && !d->truncated; ++form) {
-            if (*form == OPERAND_EXPRESSION) {
-                at = describe_items(code, size, at, &d->items);
-                d->truncated = d->items.find("<truncated>") != std::string::npos;
+        InstructionOperands& o = l.operands;
+        for (int i = 0; i < d.operand_count; ++i) {
+            const DecodedOperand& operand = d.operands[i];
+            if (operand.form == OPERAND_EXPRESSION || operand.form == OPERAND_ITEM) continue;
+            // The game reads no string operand over 255 bytes.
+            if (operand.form == OPERAND_STRING && operand.length > STRING_OPERAND_SIZE) {
+                l.truncated = true;
                 break;
             }
-            if (*form == OPERAND_ITEM) {
-                if (!describe_operand(code, size, &at, &d->items)) d->truncated = true;
-                break;
-            }
-            int i = o.count++;
-            o.offset[i] = at;
-            if (*form == OPERAND_WORD || *form == OPERAND_OFFSET) {
-                if (at + 2 > size) d->truncated = true;
-                else o.value[i] = static_cast<uint16_t>(code[at] | code[at + 1] << 8), at += 2;
-            } else if (*form == OPERAND_BYTE) {
-                if (at + 1 > size) d->truncated = true;
-                else o.value[i] = code[at++];
-            } else {
-                const void* end = std::memchr(code + at, 0, size - at);
-                size_t n = end ? static_cast<size_t>(static_cast<const uint8_t*>(end) - (code + at)) : 0;
-                if (!end || n >= STRING_OPERAND_SIZE) {
-                    d->truncated = true;
-                } else {
-                    std::memcpy(o.text[o.string_count], code + at, n);
-                    o.text[o.string_count++][n] = 0;
-                    at += static_cast<uint32_t>(n + 1);
-                }
-            }
+            int k = o.count++;
+            o.offset[k] = operand.offset;
+            o.value[k] = operand.value;
+            if (operand.form == OPERAND_STRING)
+                std::memcpy(o.text[o.string_count++], code + operand.offset, operand.length);
         }
-        if (d->truncated) o.count = 0, o.string_count = 0;
+        if (l.truncated) o.count = 0, o.string_count = 0;
     }
-    d->length = (d->truncated ? static_cast<uint32_t>(size) : at) - offset;
-    return true;
+    l.length = l.truncated ? static_cast<uint32_t>(size) - offset : d.length;
+    return l;
 }
+
+}  // namespace
 
 namespace {
 
@@ -183,35 +166,36 @@ const char* kind_name(uint16_t kind) {
     }
 }
 
-std::string instruction_text(const DecodedInstruction& d) {
+std::string instruction_text(const ListedInstruction& l) {
+    const DecodedInstruction& d = l.decoded;
     char text[2048];
     if (!d.info) {
         if (d.opcode == OP_EXTENDED)
-            std::snprintf(text, sizeof text, "ext %d%s", d.sub_opcode, d.truncated ? "" : "  ; no effect");
+            std::snprintf(text, sizeof text, "ext %d%s", d.sub_opcode, l.truncated ? "" : "  ; no effect");
         else
             std::snprintf(text, sizeof text, "op %u  ; no effect", d.opcode);
-    } else if (d.info->opcode == OP_PRINT && d.operands.string_count == 1) {
+    } else if (d.info->opcode == OP_PRINT && l.operands.string_count == 1) {
         // A message reads as the scenario language writes it: control codes
         // with their values, not the raw value bytes.
-        const char* message = d.operands.text[0];
+        const char* message = l.operands.text[0];
         std::string line = hgo_message_line(reinterpret_cast<const uint8_t*>(message),
                                             std::strlen(message));
         std::snprintf(text, sizeof text, "%s %s", d.info->name, line.c_str());
     } else {
-        format_instruction(*d.info, d.operands, text, sizeof text);
+        format_instruction(*d.info, l.operands, text, sizeof text);
     }
     std::string s = text;
-    if (!d.items.empty()) s += " " + d.items;
-    if (d.truncated) s += " <truncated>";
+    if (!l.items.empty()) s += " " + l.items;
+    if (l.truncated) s += " <truncated>";
     return s;
 }
 
 }  // namespace
 
 bool disassemble_scenario(const uint8_t* file, size_t size, std::string* listing) {
-    uint16_t count = size >= 2 ? static_cast<uint16_t>(file[0] | file[1] << 8) : 0;
-    size_t code_start = 2 + LABEL_ENTRY_SIZE * count;
-    if (size < 2 || code_start > size) {
+    uint16_t count;
+    size_t code_start;
+    if (!read_label_table(file, size, &count, &code_start)) {
         *listing = "label table (" + std::to_string(count) + " entries) runs past the end of the data";
         return false;
     }
@@ -225,9 +209,8 @@ bool disassemble_scenario(const uint8_t* file, size_t size, std::string* listing
     std::multimap<uint32_t, std::string> heads;  // what starts at a code offset
     l.line("labels:");
     for (int i = 0; i < count; ++i) {
-        const uint8_t* p = file + 2 + LABEL_ENTRY_SIZE * i;
-        uint16_t w[6];
-        for (int k = 0; k < 6; ++k) w[k] = static_cast<uint16_t>(p[2 * k] | p[2 * k + 1] << 8);
+        LabelEntry e = read_label_entry(file, i);
+        const uint16_t w[6] = {e.kind, e.position, e.target, e.value, e.text, e.condition};
         std::string text;
         if (w[4]) {
             uint32_t at = w[4];
@@ -268,10 +251,9 @@ bool disassemble_scenario(const uint8_t* file, size_t size, std::string* listing
             at = next;
             continue;
         }
-        DecodedInstruction d;
-        decode_instruction(code, code_size, at, &d);
-        l.line("%04X  %s", at, instruction_text(d).c_str());
-        at += d.length;
+        ListedInstruction listed = list_instruction(code, code_size, at);
+        l.line("%04X  %s", at, instruction_text(listed).c_str());
+        at += listed.length;
     }
     *listing = l.out;
     return true;
