@@ -5,6 +5,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "host/common/escape.h"
 #include "host/common/file_read.h"
 #include "host/common/png_io.h"
 #include "host/common/safe_write.h"
@@ -12,12 +13,13 @@
 #include "tools/kit.h"
 
 int kit_fail(const char* format, ...) {
-    std::fputs("novari-kit: ", stderr);
     va_list args;
     va_start(args, format);
-    std::vfprintf(stderr, format, args);
+    char text[4096];
+    std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
-    std::fputc('\n', stderr);
+    // One message, one line: names from data cannot break it.
+    std::fprintf(stderr, "novari-kit: %s\n", escape_control_bytes(text).c_str());
     return 1;
 }
 

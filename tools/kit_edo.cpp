@@ -27,6 +27,8 @@ int edo_info(const char* path) {
     if (!kit_read_picture(path, &file)) return 1;
     const uint8_t* h = file.data();
     int cols = edo_width_cols(h);
+    if (cols < 0 || edo_height(h) < 0)
+        return kit_fail("%s: a damaged header: %d columns by %d rows", path, cols, edo_height(h));
     std::printf("width: %d columns (%d pixels)\n", cols, cols * 8);
     std::printf("height: %d rows\n", edo_height(h));
     std::printf("variant: %s\n", edo_uses_skip_runs(h) ? "B (skip runs)" : "A");

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "host/common/escape.h"
 #include "host/common/file_view.h"
 #include "host/headless/headless.h"
 #include "host/host.h"
@@ -67,8 +68,10 @@ constexpr const char* RUN_USAGE =
 // The scenario waits for input and the script has nothing left (or it loops
 // without waiting): say where, and end with status 3.
 [[noreturn]] void report_stuck(const char* why) {
-    std::fprintf(stdout, "hgo run: stuck in %s at %04X (depth %d): %s\n", scenario.current_scenario,
-                 interpreter.pc & 0xFFFFu, interpreter.depth, why);
+    char name[SCENARIO_NAME_SIZE * 3];
+    host_sjis_to_utf8(scenario.current_scenario, name, sizeof name);
+    std::fprintf(stdout, "hgo run: stuck in %s at %04X (depth %d): %s\n", escape_control_bytes(name).c_str(),
+                 interpreter.pc & 0xFFFFu, interpreter.depth, escape_control_bytes(why).c_str());
     std::fflush(stdout);
     host_exit(3);
 }

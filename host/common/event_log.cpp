@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <mutex>
 
+#include "host/common/escape.h"
 #include "host/common/safe_write.h"
 #include "host/host.h"
 
@@ -26,8 +27,11 @@ EventLog& log_state() {
 }  // namespace
 
 void host_vlog(const char* format, va_list args) {
-    char line[1024];
-    std::vsnprintf(line, sizeof line, format, args);
+    char text[1024];
+    std::vsnprintf(text, sizeof text, format, args);
+    // Names from data cannot send control sequences; the line feeds are
+    // those of multi-line box texts.
+    std::string line = escape_control_bytes(text, true);
     EventLog& s = log_state();
     void (*full)(const char*) = nullptr;
     char why[96];
@@ -37,8 +41,8 @@ void host_vlog(const char* format, va_list args) {
         if (s.lines.size() >= 2 * EVENT_LOG_KEPT_LINES)
             s.lines.erase(s.lines.begin(), s.lines.begin() + EVENT_LOG_KEPT_LINES);
         s.lines.emplace_back(line);
-        if (s.echo) std::fprintf(stderr, "%s\n", line);
-        if (s.file.file) std::fprintf(s.file.file, "%s\n", line);
+        if (s.echo) std::fprintf(stderr, "%s\n", line.c_str());
+        if (s.file.file) std::fprintf(s.file.file, "%s\n", line.c_str());
         s.bytes += s.lines.back().size() + 1;
         if (s.limit != 0 && s.bytes > s.limit && s.on_full) {
             std::snprintf(why, sizeof why, "the event log passed %llu bytes",

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "host/common/escape.h"
 #include "host/headless/headless.h"
 #include "host/headless/headless_internal.h"
 #include "host/host.h"
@@ -113,7 +114,7 @@ void headless_on_stuck(void (*handler)(const char* why)) { clock.stuck_handler =
 
 void headless_stuck(const char* why) {
     if (clock.stuck_handler) clock.stuck_handler(why);
-    std::fprintf(stderr, "novari: %s\n", why);
+    std::fprintf(stderr, "novari: %s\n", escape_control_bytes(why).c_str());
     host_exit(3);
 }
 

@@ -28,3 +28,18 @@ TEST(EventLog, MemoryKeepsATailAndTheFileEveryLine) {
 }
 
 }  // namespace
+
+namespace {
+
+// A name from data cannot send control sequences through the log; the line
+// feeds of a box text stay.
+TEST(EventLog, ControlBytesAreWrittenEscaped) {
+    headless_reset();
+    host_log("scenario: load \"%s\"", "a\x1b[2J\rb\x7f");
+    host_log("box [t] %s", "first\nsecond");
+    EXPECT_EQ(event_log_lines(), (std::vector<std::string>{"scenario: load \"a\\x1B[2J\\x0Db\\x7F\"",
+                                                           "box [t] first\nsecond"}));
+    headless_reset();
+}
+
+}  // namespace

@@ -117,6 +117,9 @@ TEST(KitEdo, BadInputGivesOneLineErrors) {
     dir.write("junk.edo", "not a picture");
     ASSERT_EQ(run_kit({"edo", "encode", dir.path("in.png"), dir.path("whole.edo")}).exit_code, 0);
     dir.write("cut.edo", dir.read("whole.edo").substr(0, 102 + 4));
+    std::string negative = dir.read("whole.edo");
+    negative[8] = negative[9] = '\xFF';  // -1 columns
+    dir.write("negative.edo", negative);
     struct Case {
         std::initializer_list<std::string> args;
         const char* message;
@@ -127,6 +130,7 @@ TEST(KitEdo, BadInputGivesOneLineErrors) {
         {{"edo", "encode", dir.path("in.png"), dir.path("x.edo"), "--key", "16"}, "--key"},
         {{"edo", "info", dir.path("junk.edo")}, "not an EDO picture"},
         {{"edo", "info", dir.path("missing.edo")}, "cannot read"},
+        {{"edo", "info", dir.path("negative.edo")}, "a damaged header: -1 columns by 30 rows"},
         {{"edo", "decode", dir.path("junk.edo"), dir.path("x.png")}, "not an EDO picture"},
         {{"edo", "decode", dir.path("junk.edo"), dir.path("x.png"), "--at", "3"}, "--at"},
         {{"edo", "decode", dir.path("cut.edo"), dir.path("cut.png")}, "ends before the picture"},

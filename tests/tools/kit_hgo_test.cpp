@@ -119,6 +119,22 @@ TEST(KitHgo, RunFindsDriveCUnderThePrefixWithAndWithoutData) {
     }
 }
 
+// A name from data with control bytes is shown escaped in the message and
+// the log, never sent to the terminal raw.
+TEST(KitHgo, NamesWithControlBytesAreShownEscaped) {
+    TempDir dir;
+    ScenarioBuilder b;
+    b.label_entry("MAIN").load_file("@b:x\x1b[2J");
+    put(dir, "medium/START.HGO", b);
+    KitResult r = kit(dir, "hgo run @b:start --data '" + dir.path("medium") + "' --log '" + dir.path("log.txt") + "'");
+    EXPECT_EQ(r.status, 3) << r.out;
+    std::string log = dir.read("log.txt");
+    for (const std::string& text : {r.out, log}) {
+        EXPECT_EQ(text.find('\x1b'), std::string::npos) << text;
+        EXPECT_NE(text.find("x\\x1B[2J"), std::string::npos) << text;
+    }
+}
+
 TEST(KitHgo, MaxStepsLetsExactlyThatManyInstructionsRun) {
     TempDir dir;
     ScenarioBuilder three;
