@@ -16,11 +16,6 @@ namespace {
 // another file.
 constexpr size_t RESULT_SIZE = HOST_MAX_PATH * 2;
 
-struct ArchiveEntry {
-    char name[ARCHIVE_KEY_LENGTH + 1];
-    uint32_t offset;
-};
-
 struct Resources {
     char prefixes[VIRTUAL_PATH_PREFIXES][HOST_MAX_PATH];  // no operation sets them
     bool loaded;
@@ -115,20 +110,14 @@ long file_size(FILE* f) {
 int read_directory(FILE* f) {
     uint8_t head[2];
     if (std::fread(head, 1, 2, f) != 2) return 0;
-    int count = get_i16(head);
     long size = file_size(f);
-    long room = size < 2 ? 0 : (size - 2) / static_cast<long>(ARCHIVE_ENTRY_SIZE);
-    if (count < 0) count = 0;
-    if (count > room) count = static_cast<int>(room);
+    size_t count = archive_record_count(head, size < 0 ? 0 : static_cast<uint64_t>(size));
     Resources& r = res();
-    r.entries = static_cast<ArchiveEntry*>(mem_alloc(sizeof(ArchiveEntry) * static_cast<size_t>(count)));
+    r.entries = static_cast<ArchiveEntry*>(mem_alloc(sizeof(ArchiveEntry) * count));
     int n = 0;
     uint8_t record[ARCHIVE_ENTRY_SIZE];
-    while (n < count && std::fread(record, 1, sizeof record, f) == sizeof record) {
-        std::memcpy(r.entries[n].name, record, ARCHIVE_KEY_LENGTH + 1);
-        r.entries[n].offset = get_u32(record + 12);
-        ++n;
-    }
+    while (static_cast<size_t>(n) < count && std::fread(record, 1, sizeof record, f) == sizeof record)
+        r.entries[n++] = archive_record(record);
     return n;
 }
 
@@ -140,6 +129,20 @@ std::string retry_message(const char* path) {
 }
 
 }  // namespace
+
+size_t archive_record_count(const uint8_t count[2], uint64_t file_size) {
+    int16_t named = get_i16(count);
+    uint64_t room = file_size < 2 ? 0 : (file_size - 2) / ARCHIVE_ENTRY_SIZE;
+    if (named < 0) return 0;
+    return static_cast<uint64_t>(named) < room ? static_cast<size_t>(named) : static_cast<size_t>(room);
+}
+
+ArchiveEntry archive_record(const uint8_t record[ARCHIVE_ENTRY_SIZE]) {
+    ArchiveEntry e;
+    std::memcpy(e.name, record, ARCHIVE_KEY_LENGTH + 1);
+    e.offset = get_u32(record + ARCHIVE_KEY_LENGTH + 1);
+    return e;
+}
 
 const char* resolve_virtual_path(const char* path) {
     if (path[0] != '@') return path;

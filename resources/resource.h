@@ -14,6 +14,19 @@ constexpr size_t ARCHIVE_KEY_LENGTH = 11;  // 8 + 3 characters, then a zero byte
 // not begin with '@'. The text lives until the next call.
 const char* resolve_virtual_path(const char* path);
 
+// One record of the archive's directory: the 11-character key with its
+// zero byte, then the entry's offset in the file.
+struct ArchiveEntry {
+    char name[ARCHIVE_KEY_LENGTH + 1];
+    uint32_t offset;
+};
+
+// The records a directory holds, as the game reads it, from its count bytes
+// and the size of the file: a negative count holds none, and no more are
+// read than the file has room for. Also for novari-kit pak.
+size_t archive_record_count(const uint8_t count[2], uint64_t file_size);
+ArchiveEntry archive_record(const uint8_t record[ARCHIVE_ENTRY_SIZE]);
+
 // Reads the directory of the archive at that path once; later calls change
 // nothing.
 void load_archive_directory(const char* path);

@@ -17,11 +17,6 @@ namespace {
 
 constexpr size_t MAX_ENTRIES = 32767;  // the count is a signed 16-bit number
 
-struct PakEntry {
-    char key[ARCHIVE_KEY_LENGTH + 1];
-    uint32_t offset;
-};
-
 void append_le(std::string* out, uint32_t v, size_t bytes) {
     uint8_t le[4];
     put_u32(le, v);
@@ -34,7 +29,7 @@ void append_le(std::string* out, uint32_t v, size_t bytes) {
 struct PakFile {
     FILE* file = nullptr;
     uint64_t size = 0;
-    std::vector<PakEntry> entries;
+    std::vector<ArchiveEntry> entries;
     ~PakFile() {
         if (file) std::fclose(file);
     }
@@ -58,17 +53,12 @@ bool open_archive(const char* path, PakFile* pak) {
         return kit_fail("%s: not an archive (an entry count of %ld in %llu bytes)", path, count,
                         static_cast<unsigned long long>(pak->size)),
                false;
-    size_t n = static_cast<size_t>(static_cast<uint64_t>(count) < fitting ? count : fitting);
+    size_t n = archive_record_count(count_bytes, pak->size);
     std::vector<unsigned char> records(n * ARCHIVE_ENTRY_SIZE);
     if (std::fread(records.data(), 1, records.size(), pak->file) != records.size())
         return kit_fail("cannot read %s", path), false;
-    for (size_t i = 0; i < n; ++i) {
-        const unsigned char* record = records.data() + i * ARCHIVE_ENTRY_SIZE;
-        PakEntry e;
-        std::memcpy(e.key, record, sizeof e.key);
-        e.offset = get_u32(record + 12);
-        pak->entries.push_back(e);
-    }
+    for (size_t i = 0; i < n; ++i)
+        pak->entries.push_back(archive_record(records.data() + i * ARCHIVE_ENTRY_SIZE));
     return true;
 }
 
@@ -173,7 +163,7 @@ int pak_build(int count, char** files, const char* out_path) {
 int pak_list(const char* path) {
     PakFile pak;
     if (!open_archive(path, &pak)) return 1;
-    for (const PakEntry& e : pak.entries) std::printf("\"%s\" %u\n", key_text(e.key).c_str(), e.offset);
+    for (const ArchiveEntry& e : pak.entries) std::printf("\"%s\" %u\n", key_text(e.name).c_str(), e.offset);
     return 0;
 }
 
@@ -185,9 +175,9 @@ int pak_extract(const char* path, const char* name, const char* out_path) {
     char key[ARCHIVE_KEY_LENGTH + 1];
     // A virtual path (@a:title.edo) stands for its file name, as in open_resource.
     if (!sjis_key(resolve_virtual_path(name), key)) return 1;
-    const PakEntry* found = nullptr;
-    for (const PakEntry& e : pak.entries) {
-        if (std::memcmp(e.key, key, sizeof key) == 0) {
+    const ArchiveEntry* found = nullptr;
+    for (const ArchiveEntry& e : pak.entries) {
+        if (std::memcmp(e.name, key, sizeof key) == 0) {
             found = &e;
             break;
         }
@@ -197,7 +187,7 @@ int pak_extract(const char* path, const char* name, const char* out_path) {
         return kit_fail("%s: the entry for %s starts at %u, past the end (%llu bytes)", path, name, found->offset,
                         static_cast<unsigned long long>(pak.size));
     uint64_t end = pak.size;
-    for (const PakEntry& e : pak.entries) {
+    for (const ArchiveEntry& e : pak.entries) {
         if (e.offset > found->offset && e.offset < end) end = e.offset;
     }
     if (!copy_entry(pak.file, found->offset, end, out_path)) return kit_fail("cannot write %s", out_path);
