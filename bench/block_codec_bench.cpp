@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "resources/block_codec.h"
@@ -131,24 +132,41 @@ Subject make_subject(const Bytes& data) {
     return s;
 }
 
-const Subject& subject(int which) {
-    static const Subject subjects[] = {make_subject(scenario_like()), make_subject(picture_flat()),
-                                       make_subject(picture_noisy()),
-                                       make_subject(picture_dithered())};
-    return subjects[which];
+constexpr int KINDS = 4;
+const char* const SUBJECT_NAMES[KINDS] = {"scenario", "picture_flat", "picture_noisy",
+                                          "picture_dithered"};
+// The sizes measured besides the whole data: small blocks decode mostly on
+// the path for the end of the output.
+constexpr int64_t SIZES[] = {256, 1024, 4096, 16384, 0};  // 0: the whole (48 KiB, 62.5 KiB)
+
+// Kind, and the first SIZE bytes of its data (0: all of it).
+const Subject& subject(int kind, int64_t size) {
+    static const Bytes whole[KINDS] = {scenario_like(), picture_flat(), picture_noisy(),
+                                       picture_dithered()};
+    static std::vector<Subject> made[KINDS];
+    int index = 0;
+    while (SIZES[index] != size) ++index;
+    if (made[kind].empty()) {
+        for (int64_t n : SIZES) {
+            const Bytes& all = whole[kind];
+            made[kind].push_back(make_subject(n ? Bytes(all.begin(), all.begin() + n) : all));
+        }
+    }
+    return made[kind][size_t(index)];
 }
 
-const char* const SUBJECT_NAMES[] = {"scenario_48k", "picture_flat", "picture_noisy",
-                                     "picture_dithered"};
+const Subject& subject(const benchmark::State& state) {
+    return subject(int(state.range(0)), state.range(1));
+}
 
 void report(benchmark::State& state, const Subject& s, size_t compressed) {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(s.data.size()));
     state.counters["ratio"] = double(compressed) / double(s.data.size());
-    state.SetLabel(SUBJECT_NAMES[state.range(0)]);
+    state.SetLabel(std::string(SUBJECT_NAMES[state.range(0)]) + "/" + std::to_string(s.data.size()));
 }
 
 void BM_decode_block(benchmark::State& state) {
-    const Subject& s = subject(int(state.range(0)));
+    const Subject& s = subject(state);
     Bytes out(s.data.size());
     for (auto _ : state) {
         benchmark::DoNotOptimize(decode_block(out.data(), out.size(), s.block.data(), s.block.size()));
@@ -157,10 +175,10 @@ void BM_decode_block(benchmark::State& state) {
     report(state, s, s.block.size());
 }
 
-// The scenario loader's way: the block at the end of a 49152-byte buffer.
+// The scenario loader's way: the block at the end of the output buffer.
 void BM_decode_block_in_place(benchmark::State& state) {
-    const Subject& s = subject(int(state.range(0)));
-    Bytes buffer(49152 > s.data.size() ? 49152 : s.data.size());
+    const Subject& s = subject(state);
+    Bytes buffer(s.data.size() > s.block.size() ? s.data.size() : s.block.size());
     for (auto _ : state) {
         uint8_t* at = buffer.data() + buffer.size() - s.block.size();
         std::memcpy(at, s.block.data(), s.block.size());
@@ -171,7 +189,7 @@ void BM_decode_block_in_place(benchmark::State& state) {
 }
 
 void BM_lz4_decompress(benchmark::State& state) {
-    const Subject& s = subject(int(state.range(0)));
+    const Subject& s = subject(state);
     Bytes out(s.data.size());
     for (auto _ : state) {
         benchmark::DoNotOptimize(LZ4_decompress_safe(reinterpret_cast<const char*>(s.lz4.data()),
@@ -183,7 +201,7 @@ void BM_lz4_decompress(benchmark::State& state) {
 }
 
 void BM_memcpy(benchmark::State& state) {
-    const Subject& s = subject(int(state.range(0)));
+    const Subject& s = subject(state);
     Bytes out(s.data.size());
     for (auto _ : state) {
         std::memcpy(out.data(), s.data.data(), s.data.size());
@@ -192,22 +210,23 @@ void BM_memcpy(benchmark::State& state) {
     report(state, s, s.data.size());
 }
 
-BENCHMARK(BM_decode_block)->DenseRange(0, 3);
-BENCHMARK(BM_lz4_decompress)->DenseRange(0, 3);
-BENCHMARK(BM_memcpy)->DenseRange(0, 3);
-BENCHMARK(BM_decode_block_in_place)->Arg(0);
+const std::vector<std::vector<int64_t>> EVERY_SUBJECT = {{0, 1, 2, 3}, {256, 1024, 4096, 16384, 0}};
+BENCHMARK(BM_decode_block)->ArgsProduct(EVERY_SUBJECT);
+BENCHMARK(BM_decode_block_in_place)->ArgsProduct(EVERY_SUBJECT);
+BENCHMARK(BM_lz4_decompress)->ArgsProduct(EVERY_SUBJECT);
+BENCHMARK(BM_memcpy)->ArgsProduct({{0, 1, 2, 3}, {0}});
 
 // Encoding is for the tools; its speed matters only so far as a whole
 // medium builds in seconds.
 void BM_encode_block(benchmark::State& state) {
-    const Subject& s = subject(int(state.range(0)));
+    const Subject& s = subject(state);
     Bytes out(block_encode_bound(s.data.size()));
     for (auto _ : state)
         benchmark::DoNotOptimize(encode_block(out.data(), out.size(), s.data.data(), s.data.size(),
                                               BLOCK_SHORT, BLOCK_COMPRESSED));
     report(state, s, s.block.size());
 }
-BENCHMARK(BM_encode_block)->Arg(0)->Arg(1);
+BENCHMARK(BM_encode_block)->ArgsProduct({{0, 1}, {0}});
 
 }  // namespace
 

@@ -84,10 +84,24 @@ uint64_t escape_mask(const uint8_t* p, uint8_t escape) {
 #endif
 }
 
-// out[i] = out[i - distance] for i < length, one byte at a time.
-void copy_bytes(uint8_t* out, size_t distance, size_t length) {
-    const uint8_t* from = out - distance;
-    for (size_t i = 0; i < length; ++i) out[i] = from[i];
+// out[i] = out[i - distance] for i < length, with no byte written past
+// out + length: a fill for distance 1, else non-overlapping copies of the
+// pattern that double in length (what lies from out - distance on repeats
+// with the period, so a copy may reach back a whole multiple of it). Each
+// byte is written after the bytes it is made from, as one byte at a time.
+void copy_bounded(uint8_t* out, size_t distance, size_t length) {
+    if (distance == 1) {
+        std::memset(out, out[-1], length);
+        return;
+    }
+    size_t period = distance;
+    while (length > 0) {
+        size_t n = length < period ? length : period;
+        std::memcpy(out, out - period, n);
+        out += n;
+        length -= n;
+        period *= 2;
+    }
 }
 
 // The same result in chunks; needs length + COPY_AHEAD bytes of room. Most
@@ -127,15 +141,32 @@ constexpr uint8_t PERIOD_STRIDE[CHUNK] = {0, 16, 16, 15, 16, 15, 12, 14, 16, 9, 
     copy_chunks(out, distance, length);
 }
 
-// The next token, one byte at a time with every check.
-// Gives false for a damaged payload.
-bool decode_token_exact(Stream& s) {
+// The next token with every check, writing nothing past it: the path for
+// the end of the output and for blocks too small for windows. A run of
+// literals is found with memchr and moved whole; that reads the run before
+// writing it, which gives what one byte at a time gives while the output
+// has not overtaken the input still to be read (the output of an in-place
+// decode starts before its block). Once it has, which only a damaged block
+// can do, literals go one at a time. Gives false for a damaged payload.
+bool decode_token_exact(Stream& s, bool shared) {
     if (s.in == s.in_end) return false;
-    uint8_t c = *s.in++;
+    uint8_t c = *s.in;
     if (c != s.escape) {
-        *s.out++ = c;
+        size_t most = static_cast<size_t>(s.in_end - s.in);
+        size_t room_out = static_cast<size_t>(s.out_end - s.out);
+        if (room_out < most) most = room_out;
+        bool overtaken = shared && s.out > s.in && s.out < s.in_end;
+        size_t run = 1;
+        if (!overtaken) {
+            const void* next = std::memchr(s.in, s.escape, most);
+            run = next ? static_cast<size_t>(static_cast<const uint8_t*>(next) - s.in) : most;
+        }
+        std::memmove(s.out, s.in, run);
+        s.out += run;
+        s.in += run;
         return true;
     }
+    ++s.in;
     if (s.in == s.in_end) return false;
     uint8_t distance = *s.in++;
     if (distance == 0) {
@@ -146,7 +177,7 @@ bool decode_token_exact(Stream& s) {
     size_t length = size_t{*s.in++} + 3;
     if (length > static_cast<size_t>(s.out_end - s.out)) return false;
     if (distance > s.out - s.dst) return false;
-    copy_bytes(s.out, distance, length);
+    copy_bounded(s.out, distance, length);
     s.out += length;
     return true;
 }
@@ -210,6 +241,19 @@ bool decode_tokens_wide(Stream& s) {
            room<SHARED>(out, out_end, in, in_end) >= WINDOW + CHUNK) {
         const uint8_t* const window = in;
         const uint64_t mask = escape_mask(window, escape);
+        if (mask == 0 && !(SHARED && out > in && out < in_end)) {
+            // Literals past the window: the run's end found and moved at
+            // once (memmove reads the run before writing it, as a decode
+            // whose output has not overtaken its input does).
+            size_t most = static_cast<size_t>(in_end - in);
+            if (static_cast<size_t>(out_end - out) < most) most = static_cast<size_t>(out_end - out);
+            const void* next = std::memchr(in + WINDOW, escape, most - WINDOW);
+            size_t run = next ? static_cast<size_t>(static_cast<const uint8_t*>(next) - in) : most;
+            std::memmove(out, in, run);
+            out += run;
+            in += run;
+            continue;
+        }
         if (out - dst >= MAX_DISTANCE && room<SHARED>(out, out_end, in, in_end) >= WINDOW_OUTPUT_MAX) {
             in = window + decode_window_unchecked(out, window, mask, escape);
             continue;
@@ -265,7 +309,7 @@ bool decode_tokens(uint8_t* dst, size_t size, const uint8_t* in, const uint8_t* 
     Stream s{dst, dst + size, in_end, escape, dst, in};
     while (s.out != s.out_end) {
         if (!(shared ? decode_tokens_wide<true>(s) : decode_tokens_wide<false>(s))) return false;
-        if (s.out != s.out_end && !decode_token_exact(s)) return false;
+        if (s.out != s.out_end && !decode_token_exact(s, shared)) return false;
     }
     return true;
 }
