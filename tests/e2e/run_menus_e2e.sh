@@ -83,7 +83,11 @@ xdotool mousemove --sync --window "$wid" 450 205
 expect "highlight 4"
 shot_when menu_mouse.png 390 202 FFFFFF
 pixel_is_not 390 162 FFFFFF || fail "line 2 still highlighted after the mouse"
-xdotool click --window "$wid" 1
+# Held for a moment: the menu polls the buttons, and a press and release
+# that both fall between two polls (a loaded machine) are never seen.
+xdotool mousedown --window "$wid" 1
+sleep 0.2
+xdotool mouseup --window "$wid" 1
 expect "chose 4"
 
 expect prompt
