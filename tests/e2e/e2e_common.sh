@@ -37,3 +37,31 @@ e2e_sanitizer_env() {
     export ASAN_OPTIONS="detect_leaks=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
     export LSAN_OPTIONS="suppressions=$here/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 }
+
+# Runs the command (the calling script again) on an X server of its own and
+# exits with its status. Xvfb picks a free display itself and says which
+# (-displayfd), so tests started side by side never race for one, as
+# xvfb-run -a can. NOVARI_E2E_INSIDE tells the script it runs inside.
+e2e_run_in_xvfb() {  # SCREEN (WxHxDEPTH) COMMAND...
+    local screen=$1 dir xvfb status=0
+    shift
+    dir=$(mktemp -d)
+    Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$dir/display" 2>"$dir/xvfb.log" &
+    xvfb=$!
+    for _ in $(seq 200); do
+        [ -s "$dir/display" ] && break
+        sleep 0.05
+    done
+    if [ ! -s "$dir/display" ]; then
+        echo "FAIL: Xvfb did not start"
+        cat "$dir/xvfb.log"
+        kill "$xvfb" 2>/dev/null || true
+        rm -rf "$dir"
+        exit 1
+    fi
+    DISPLAY=":$(head -n 1 "$dir/display")" NOVARI_E2E_INSIDE=1 "$@" || status=$?
+    kill "$xvfb" 2>/dev/null || true
+    wait "$xvfb" 2>/dev/null || true
+    rm -rf "$dir"
+    exit "$status"
+}

@@ -12,9 +12,9 @@ kit=$2
 work=$3
 source "$(dirname "$0")/e2e_common.sh"
 
-e2e_require_tools xvfb-run xdotool
+e2e_require_tools Xvfb xdotool
 if [ -z "${NOVARI_E2E_INSIDE:-}" ]; then
-    exec xvfb-run -a env NOVARI_E2E_INSIDE=1 "$0" "$@"
+    e2e_run_in_xvfb 1280x1024x24 "$0" "$@"
 fi
 
 e2e_sanitizer_env

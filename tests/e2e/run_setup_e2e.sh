@@ -17,9 +17,9 @@ work=$3
 demo=${4:-}
 source "$(dirname "$0")/e2e_common.sh"
 
-e2e_require_tools xvfb-run Xvfb xdotool import convert openbox xprop
+e2e_require_tools Xvfb xdotool import convert openbox xprop
 if [ -z "${NOVARI_E2E_INSIDE:-}" ]; then
-    exec xvfb-run -a -s "-screen 0 1280x1024x24" env NOVARI_E2E_INSIDE=1 "$0" "$@"
+    e2e_run_in_xvfb 1280x1024x24 "$0" "$@"
 fi
 
 rm -rf "$work"

@@ -10,7 +10,7 @@ program=$1
 work=$2
 source "$(dirname "$0")/e2e_common.sh"
 
-e2e_require_tools xvfb-run Xvfb xdotool import convert openbox xprop
+e2e_require_tools Xvfb xdotool import convert openbox xprop
 if [ -z "${NOVARI_E2E_INSIDE:-}" ]; then
     # No display at all: a clear message and a failing exit, not a crash and
     # not a window nobody sees.
@@ -24,7 +24,7 @@ if [ -z "${NOVARI_E2E_INSIDE:-}" ]; then
         exit 1
     fi
     echo "ok: no display gives status 1"
-    exec xvfb-run -a -s "-screen 0 1600x1280x24" env NOVARI_E2E_INSIDE=1 "$0" "$@"
+    e2e_run_in_xvfb 1600x1280x24 "$0" "$@"
 fi
 
 e2e_start_window_manager "$work/openbox.log"
