@@ -6,7 +6,7 @@
 
 #include "host/host.h"
 #include "saves/save_directory.h"
-#include "saves/save_notice.h"
+#include "menus/prompts.h"
 
 const char* const SLOT_FILE_NAMES[SAVE_SLOTS] = {"data1.sav", "data2.sav", "data3.sav",
                                                  "data4.sav", "datalast.sav"};
@@ -76,10 +76,10 @@ int save_game(int slot) {
     // A failed write must not be reported as a save: the old file is kept
     // and the player hears of the error, the autosave included.
     if (!host_write_file(slot_path(slot).c_str(), bytes, sizeof bytes)) {
-        save_notice(SJ("書き込みエラーが発生しました"));
+        show_notice(SJ("書き込みエラーが発生しました"));
         return -1;
     }
-    if (slot != AUTOSAVE_SLOT) save_notice(SJ("セーブしました"));
+    if (slot != AUTOSAVE_SLOT) show_notice(SJ("セーブしました"));
     return 0;
 }
 
@@ -89,7 +89,7 @@ int read_save(int slot, SaveRecord* out) {
     bool missing = false;
     bool read = read_slot_file(slot, bytes, sizeof bytes, &missing);
     if (missing) {
-        save_notice(SJ("その番号にはセーブされていません"));
+        show_notice(SJ("その番号にはセーブされていません"));
         return -1;
     }
     SaveRecord r;
@@ -98,11 +98,11 @@ int read_save(int slot, SaveRecord* out) {
     // a fresh run) has nowhere to resume: it is refused like a damaged one
     // rather than asking for a file that cannot exist.
     if (!read || !has_signature(bytes) || r.current_scenario[0] == 0) {
-        save_notice(SJ("データが不正です"));
+        show_notice(SJ("データが不正です"));
         return -1;
     }
     *out = r;
-    save_notice(SJ("ロードしました"));
+    show_notice(SJ("ロードしました"));
     return 0;
 }
 

@@ -7,7 +7,7 @@
 #include "host/host.h"
 #include "resources/little_endian.h"
 #include "saves/save_directory.h"
-#include "saves/save_notice.h"
+#include "menus/prompts.h"
 #include "saves/save_record.h"
 
 namespace {
@@ -64,7 +64,7 @@ int write_system_data() {
     uint8_t bytes[SYSTEM_DATA_SIZE];
     write_system_record(record(), bytes);
     if (host_write_file(save_path(SYSTEM_DATA_FILE).c_str(), bytes, sizeof bytes)) return 0;
-    save_notice(SJ("データの書き込みに失敗しました"));
+    show_notice(SJ("データの書き込みに失敗しました"));
     return 1;
 }
 

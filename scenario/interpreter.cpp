@@ -205,15 +205,20 @@ void execute_one() {
 
 // Carries out a scenario switch or a game load at depth 0.
 void reload_at_depth_zero() {
-    ReloadRequest request = interpreter.reload_request;
-    load_scenario(scenario.current_scenario);
-    if (request == RELOAD_LOAD_GAME && !interpreter.faulted) {
-        interpreter.pc = current_snapshot.pc;
-        show_base_picture("@A:WAKU.EDO", 0, 0);
-    }
+    if (interpreter.reload_request == RELOAD_LOAD_GAME)
+        continue_at_snapshot();
+    else
+        load_scenario(scenario.current_scenario);
 }
 
 }  // namespace
+
+void continue_at_snapshot() {
+    load_scenario(scenario.current_scenario);
+    if (interpreter.faulted) return;
+    interpreter.pc = current_snapshot.pc;
+    show_base_picture("@A:WAKU.EDO", 0, 0);
+}
 
 int32_t run_interpreter() {
     InterpreterState& s = interpreter;

@@ -76,6 +76,9 @@ void clear_interpreter();
 void reset_interpreter_state();
 // Copies the live state into the current SaveRecord.
 void take_snapshot();
+// A loaded game goes on: current_scenario is loaded and pc becomes the
+// snapshot's, over the base picture "@A:WAKU.EDO".
+void continue_at_snapshot();
 // Runs the current depth from pc until a level exit; -1 when it stops at
 // PC_NONE, else return_value.
 int32_t run_interpreter();

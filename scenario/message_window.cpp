@@ -14,13 +14,14 @@
 #include "scenario/interpreter.h"
 #include "scenario/loader.h"
 #include "scenario/scene.h"
+#include "scenario/system_menu.h"
 #include "scenario/variables.h"
 
 MessageWindow message_window;
 
 namespace {
 
-void (*system_menu_handler)() = nullptr;
+void (*system_menu_handler)() = show_system_menu;
 
 MessageWindowParams& params() { return message_window.params; }
 

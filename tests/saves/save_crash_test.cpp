@@ -75,7 +75,7 @@ TEST_F(SaveCrash, AKilledSaveLeavesTheOldOrTheNewRecord) {
                         std::chrono::steady_clock::now() - start).count() / 5 + 1;
 
     std::mt19937 random(13);
-    std::uniform_int_distribution<long> delay(0, 3 * round_us);
+    std::uniform_int_distribution<long> delay(0, 3 * round_us / 2);
     int last_slot = 0, last_system = 0, newer = 0;
     for (int kill_no = 0; kill_no < KILLS; ++kill_no) {
         int from = std::max(last_slot, last_system) + 1;

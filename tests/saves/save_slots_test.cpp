@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "host/common/event_log.h"
 #include "host/headless/headless.h"
 #include "host/host.h"
 #include "saves/save_slots.h"
@@ -15,20 +16,9 @@ using Notices = std::vector<std::string>;
 
 std::string hand_made_record(const std::string& date, const std::string& time, uint16_t pc,
                              const std::string& scenario, uint16_t mark) {
-    HandMadeRecord r;
+    HandMadeRecord r = sample_record(pc, scenario, mark);
     r.date = date;
     r.time = time;
-    r.window[5] = 7;
-    r.window[6] = 8;
-    r.window[7] = 2;
-    r.global_index = 1;
-    r.global_name = "@FLAG";
-    r.global_value = 0x1234;
-    r.local_name = "_L";
-    r.local_value = 5;
-    r.pc = pc;
-    r.scenario = scenario;
-    r.mark = mark;
     return r.bytes();
 }
 
@@ -46,6 +36,7 @@ void fill_snapshot() {
 
 TEST_F(SaveSlots, ASaveIsTheSnapshotStampedWithDateAndTime) {
     fill_snapshot();
+    answer_notices(1);
     ASSERT_EQ(save_game(0), 0);
     std::string expected = hand_made_record(FIXED_DATE, FIXED_TIME, 0x0102, "@b:sakura01.hgo", 3);
     ASSERT_EQ(expected.size(), 3142u);
@@ -70,6 +61,7 @@ TEST_F(SaveSlots, ADateIsTurnedYearFirst) {
 TEST_F(SaveSlots, AHandMadeFileLoadsFieldByField) {
     write_c("data3.sav", hand_made_record("99/01/31", "23:59:58", 0xBEEF, "@b:chapter2.hgo", 9));
     SaveRecord r{};
+    answer_notices(1);
     ASSERT_EQ(read_save(2, &r), 0);
     EXPECT_EQ(notices(), Notices{"ロードしました"});
     EXPECT_STREQ(r.date, "99/01/31");
@@ -101,7 +93,8 @@ TEST_F(SaveSlots, AMissingOrForeignFileLeavesTheRecordAndSaysWhy) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        headless_reset();
+        event_log_clear();
+        answer_notices(1);
         if (c.file) write_c("data2.sav", *c.file);
         SaveRecord r{};
         r.pc = 77;
@@ -116,6 +109,7 @@ TEST_F(SaveSlots, AShortFileWithTheSignatureReadsZerosForWhatIsMissing) {
     write_c("data1.sav", full.substr(0, 3120 + 9));  // up to "@b:a.hgo" and its NUL
     SaveRecord r;
     std::memset(&r, 0x55, sizeof r);
+    answer_notices(1);
     ASSERT_EQ(read_save(0, &r), 0);
     EXPECT_STREQ(r.current_scenario, "@b:a.hgo");
     EXPECT_EQ(r.current_scenario[19], 0);
@@ -138,6 +132,7 @@ TEST_F(SaveSlots, SlotLinesShowTheStoredStampsOrDashes) {
     EXPECT_EQ(std::strlen(slot_line(4)), 32u);
 
     fill_snapshot();
+    answer_notices(1);
     ASSERT_EQ(save_game(1), 0);
     ASSERT_EQ(save_game(AUTOSAVE_SLOT), 0);
     std::string foreign = hand_made_record("99/01/31", "23:59:58", 1, "@b:a.hgo", 0);

@@ -28,7 +28,9 @@ struct SavesTest : testing::Test {
     }
     // Writes b to the medium as TEST.HGO and starts it as "@b:test.hgo".
     void run(const ScenarioBuilder& b) const;
-    // The notices shown so far (UTF-8), oldest first.
+    // A script that answers the next count notices with a key press each.
+    void answer_notices(int count) const;
+    // The notices and prompts shown so far (UTF-8), oldest first.
     std::vector<std::string> notices() const;
 
     ViewDirs dirs;
@@ -50,6 +52,10 @@ struct HandMadeRecord {
     uint16_t mark = 0;
     std::string bytes() const;
 };
+
+// The record most tests use: menu words 7, 8, 2; "@FLAG" = 0x1234 at index
+// 1; "_L" = 5.
+HandMadeRecord sample_record(uint16_t pc, const std::string& scenario, uint16_t mark);
 
 // The save signature and the system data tag, byte by byte.
 extern const std::string SIGNATURE_BYTES;

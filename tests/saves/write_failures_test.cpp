@@ -86,6 +86,7 @@ struct WriteFailures : SavesTest, testing::WithParamInterface<Failure> {
 
 TEST_P(WriteFailures, KeepTheOldFileAndTellThePlayer) {
     std::strcpy(current_snapshot.current_scenario, "@b:a.hgo");
+    answer_notices(3);
     EXPECT_EQ(save_game(0), -1);
     EXPECT_EQ(save_game(AUTOSAVE_SLOT), -1);
     EXPECT_EQ(write_system_data(), 1);

@@ -162,7 +162,9 @@ constexpr const char* FRAMED = "*MAIN\nshow \"@a:room\", 0, 0, 0\n";
 TEST_F(MessageWindowTest, CancelHidesAFramedWindowUntilTheNextInputThenWaitsAgain) {
     std::string shot = dirs.dir.path("hidden.png");
     std::string script = "idle\nsave " + dirs.dir.path("framed.png") + "\nclick right 0 0\nwait 5\nsave " +
-                         shot + "\npress Space\nwait 2\nrelease Space\nidle\nclick left 0 0\n";
+                         shot + "\npress Space\nwait 2\nrelease Space\n" +
+                         // the system menu comes next; cancelled, the wait goes on
+                         "idle\npress Escape\nwait 2\nrelease Escape\nidle\nclick left 0 0\n";
     EXPECT_TRUE(play(std::string(FRAMED) + "あ\\P\nstop\n", script));
     EXPECT_EQ(log_lines_with("wait: click").size(), 2u);
     Shot framed = read_shot(dirs.dir.path("framed.png"));

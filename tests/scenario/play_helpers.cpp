@@ -44,6 +44,7 @@ PlayTest::PlayTest() {
     put_file("GIRL.EDO", picture(480, 300, 5));
     put_file("SMALL.EDO", picture(64, 40, 9));
     put_file("WIDE.EDO", picture(640, 200, 3));
+    put_file("WAKU.EDO", picture(640, 400, 7));  // what a loaded game starts on
     EXPECT_TRUE(open_scenario_stage("test"));
 }
 

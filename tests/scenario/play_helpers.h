@@ -17,6 +17,7 @@
 //   @a:girl   480 × 300 (60 columns)
 //   @a:small  64 × 40
 //   @a:wide   640 × 200, 80 columns but not full height
+//   @a:waku   640 × 400, the base picture of a loaded game
 struct PlayTest : testing::Test {
     PlayTest();
     ~PlayTest() override;

@@ -1,0 +1,104 @@
+// The in-game system menu opened by a cancel in a click wait: save to a slot,
+// load a slot, back to the title, and the variables that switch it off.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "host/headless/headless.h"
+#include "saves/save_record.h"
+#include "scenario/interpreter.h"
+#include "scenario/message_window.h"
+#include "tests/scenario/play_helpers.h"
+
+namespace {
+
+struct SystemMenuTest : PlayTest {
+    SystemMenuTest() {
+        HostDateTime fixed{2026, 12, 5, 18, 15, 4, 5, 0};
+        headless_set_local_time(&fixed);
+    }
+    ~SystemMenuTest() override { headless_set_local_time(nullptr); }
+    std::string slot_file(const char* name) const { return dirs.dir.read(std::string("prefix/drive_c/") + name); }
+};
+
+// One key pressed once the game waits for the player.
+std::string key(const char* name) {
+    return std::string("idle\npress ") + name + "\nwait 2\nrelease " + name + "\n";
+}
+
+const std::string GAME =
+    "*MAIN\n"
+    "menupos 5, 6, 2\n"
+    "@A = 1\n_L = 5\nmark 4\n"
+    "autosave\n"
+    "@A = 2\n@B = @B + 1\n"
+    "「一」\\P\n"
+    "@C = _L + 1\n"
+    "stop\n";
+
+TEST_F(SystemMenuTest, SaveThenLoadResumesAtTheAutosavePoint) {
+    std::string script = "idle\nclick right 0 0\n" + key("Down") + key("Enter") +  // セーブ
+                         key("Down") + key("Enter") + key("Space") +                   // slot 2, notice
+                         key("Enter") + key("Down") + key("Enter") + key("Space") +    // ロード slot 2
+                         "idle\nclick left 0 0\n";
+    ASSERT_TRUE(play(GAME, script));
+    EXPECT_EQ(log_of({"prompt: "}),
+              (std::vector<std::string>{"prompt: \"セーブするデータ番号を選択してください\"",
+                                        "prompt: \"セーブしました\"",
+                                        "prompt: \"ロードするデータ番号を選択してください\"",
+                                        "prompt: \"ロードしました\""}));
+    // The slot holds the state at the autosave point, as the autosave does.
+    std::string saved = slot_file("data2.sav");
+    ASSERT_EQ(saved.size(), 3142u);
+    EXPECT_EQ(saved, slot_file("datalast.sav"));
+    EXPECT_EQ(saved.substr(12, 18), std::string("26/12/18\0" "15:04:05\0", 18));
+    // Resumed after the autosave: the stored globals, empty depth-0 locals,
+    // the stored menu words over the default message window.
+    EXPECT_EQ(log_lines_with("scenario: load \"@b:start.hgo\"").size(), 2u);
+    EXPECT_EQ(log_lines_with("wait: click").size(), 2u);
+    EXPECT_EQ(global("@A"), 2);
+    EXPECT_EQ(global("@B"), 1);
+    EXPECT_EQ(global("@C"), 1);
+    const MessageWindowParams& p = message_window.params;
+    EXPECT_EQ(p.x, 12);
+    EXPECT_EQ(p.y, 311);
+    EXPECT_EQ(p.frame_style, -1);
+    EXPECT_EQ(p.menu_x, 5);
+    EXPECT_EQ(p.menu_y, 6);
+    EXPECT_EQ(p.menu_style, 2);
+}
+
+TEST_F(SystemMenuTest, AnEmptySlotOrACancelGoesBackToTheMenu) {
+    std::string script = "idle\nclick right 0 0\n" + key("Enter") + key("Enter") + key("Space") +  // slot 1: empty
+                         key("Enter") + key("Escape") +  // the slot menu cancelled
+                         key("Escape") +                 // the system menu cancelled
+                         "idle\nclick left 0 0\n";
+    ASSERT_TRUE(play(GAME, script));
+    EXPECT_EQ(log_lines_with("prompt: \"その番号にはセーブされていません\"").size(), 1u);
+    EXPECT_EQ(log_lines_with("scenario: load").size(), 1u);
+    EXPECT_EQ(global("@C"), 6);
+}
+
+TEST_F(SystemMenuTest, BackToTheTitleAsksFirst) {
+    std::string no = "idle\nclick right 0 0\n" + key("Up") + key("Enter") + key("Down") + key("Enter") +
+                     key("Escape") + "idle\nclick left 0 0\n";
+    ASSERT_TRUE(play(GAME, no));
+    EXPECT_EQ(log_lines_with("prompt: \"　　タイトルに戻ります　よろしいですか？　　\"").size(), 1u);
+    EXPECT_EQ(global("@C"), 6);  // "いいえ": the game went on
+}
+
+TEST_F(SystemMenuTest, BackToTheTitleEndsTheGame) {
+    std::string yes = "idle\nclick right 0 0\n" + key("Up") + key("Enter") + key("Enter");
+    ASSERT_TRUE(play(GAME, yes));
+    EXPECT_EQ(global("@C"), 0);  // "はい": the game ended in its click wait
+}
+
+TEST_F(SystemMenuTest, MenuEscapeKeepsItClosed) {
+    ASSERT_TRUE(play("*MAIN\n@MENU_ESCAPE = 1\n「一」\\P\n@C = 1\nstop\n",
+                     "idle\nclick right 0 0\nidle\nclick left 0 0\n"));
+    EXPECT_TRUE(log_lines_with("system menu").empty());
+    EXPECT_EQ(log_lines_with("wait: click").size(), 2u);
+    EXPECT_EQ(global("@C"), 1);
+}
+
+}  // namespace
