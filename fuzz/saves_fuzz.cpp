@@ -85,7 +85,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     system_reset();
     headless_reset();
     if (!open_scenario_stage("fuzz")) std::abort();
-    start_tick_timer();
     add_tick_handler(feed_keys);
     // A script that only lets virtual time pass, while feed_keys plays.
     if (!headless_set_script("wait 10000000", "fuzz")) std::abort();

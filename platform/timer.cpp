@@ -152,6 +152,8 @@ uint32_t choose_tick_period(uint32_t device_min, uint32_t device_max) {
 }
 
 void start_tick_timer() {
+    // One tick for the program: a second start would run a second timer.
+    if (timer.started) return;
     timer.started = true;
     for (int i = 0; i < TICK_SLOTS; ++i) {
         timer.every_tick[i].store(nullptr);

@@ -28,7 +28,8 @@ void wait_ticks(int n);
 // The period the periodic timer runs at for a device with these bounds.
 uint32_t choose_tick_period(uint32_t device_min, uint32_t device_max);
 // Starts the timer (the first add does it): the periodic timer, else the
-// window timer from message dispatch, else an error box and the end.
+// window timer from message dispatch, else an error box and the end. Once
+// started, a second call does nothing.
 void start_tick_timer();
 // The number of ticks whose handlers run at this moment.
 int tick_depth();
