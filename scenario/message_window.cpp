@@ -21,8 +21,6 @@ MessageWindow message_window;
 
 namespace {
 
-void (*system_menu_handler)() = show_system_menu;
-
 MessageWindowParams& params() { return message_window.params; }
 
 // The window in the 16-pixel units and 20-pixel lines of the frames.
@@ -310,11 +308,7 @@ void replay_pair_scroll() {
     if (open) restore_window_look();
 }
 
-void set_system_menu_handler(void (*handler)()) { system_menu_handler = handler; }
-
-void offer_system_menu() {
-    if (system_menu_handler) system_menu_handler();
-}
+void offer_system_menu() { show_system_menu(); }
 
 void op_print(const InstructionOperands& o) { print_message(o.text[0]); }
 

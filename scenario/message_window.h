@@ -65,10 +65,8 @@ void restore_window_look();
 void hide_message_window();
 void replay_pair_scroll();
 
-// What a cancel in a click wait opens after the peek (the in-game system
-// menu); none: the click wait simply waits again.
-void set_system_menu_handler(void (*handler)());
-// Runs that handler, if one is set (a cancel in a click wait or a menu).
+// What a cancel in a click wait or a choice menu opens after the look
+// behind the window: the in-game system menu.
 void offer_system_menu();
 
 // Instruction handlers: print (opcode 4), the window layout (sub-opcode 10)
