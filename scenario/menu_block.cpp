@@ -3,7 +3,6 @@
 // for the later showings of this one run of the menu only.
 #include "scenario/menu_block.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "display/frame_buffer.h"
