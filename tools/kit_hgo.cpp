@@ -13,6 +13,7 @@
 #include "host/host.h"
 #include "resources/block_codec.h"
 #include "resources/resource.h"
+#include "saves/system_data.h"
 #include "scenario/interpreter.h"
 #include "scenario/loader.h"
 #include "tools/kit.h"
@@ -117,6 +118,10 @@ int hgo_run(int argc, char** argv) {
     }
     headless_on_stuck(report_stuck);
     if (!open_scenario_stage("hgo run")) return kit_fail("cannot open the headless window");
+    // As the game starts: the system data file of the save directory (drive
+    // C:'s root under the prefix without a settings file), where the run's
+    // saves go too.
+    load_system_data();
     // The interpreter stops when its budget reaches 0, before that instruction
     // runs: one more lets exactly N instructions run.
     interpreter.step_budget = budget + 1;

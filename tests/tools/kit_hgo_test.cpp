@@ -184,4 +184,33 @@ TEST(KitHgo, DisasmListsACompressedFileAsItsDecodedForm) {
         << r.out;
 }
 
+// A run starts with the system data file of the prefix, and writes the
+// autosave, the slots the script saves to from the system menu and the
+// system data file there, as the game does.
+TEST(KitHgo, RunKeepsItsSavesAndSystemDataUnderThePrefix) {
+    TempDir dir;
+    dir.make_dir("prefix/drive_c");
+    KitResult made = kit(dir, "sav new-system '" + dir.path("prefix/drive_c/novacon.sav") + "' @END_A=3");
+    ASSERT_EQ(made.status, 0) << made.out;
+    ScenarioBuilder b;
+    b.label_entry("MAIN").ext(150).expr("1").set("@X").ext(128);
+    b.print("\x82\xA0\\P").ext(151).end_game();
+    put(dir, "medium/START.HGO", b);
+    auto key = [](const char* name) {
+        return std::string("idle\npress ") + name + "\nwait 2\nrelease " + name + "\n";
+    };
+    // The cancel opens the system menu: セーブ, the first slot, the notice, and out.
+    dir.write("script.txt", "idle\nclick right 0 0\n" + key("Down") + key("Enter") + key("Enter") +
+                                key("Space") + key("Escape") + "idle\nclick left 0 0\n");
+    KitResult r = kit(dir, "hgo run @b:start --data '" + dir.path("medium") + "' --script '" +
+                               dir.path("script.txt") + "' --dump-globals");
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out, "@END_A=3\n@X=1\n");
+    std::string autosave = dir.read("prefix/drive_c/datalast.sav");
+    EXPECT_EQ(autosave.size(), 3142u);
+    EXPECT_EQ(dir.read("prefix/drive_c/data1.sav"), autosave);
+    KitResult dump = kit(dir, "sav dump '" + dir.path("prefix/drive_c/novacon.sav") + "'");
+    EXPECT_EQ(dump.out, "kind=system\ntag=.カレム\nflag=0\nglobal[0] @END_A=3\nglobal[1] @X=1\n");
+}
+
 }  // namespace
