@@ -143,7 +143,10 @@ bool host_open_help(HostWindow owner, const char* path) {
         if (!host_file_exists(c.c_str())) continue;
         host_log("help %s", utf8(c.c_str()).c_str());
         std::string host;
-        return file_view_map(c.c_str(), &host) && spawn(OPENER, true, {OPENER, host}, "");
+        if (file_view_map(c.c_str(), &host) && spawn(OPENER, true, {OPENER, host}, "")) return true;
+        std::string text = std::string(SJ("ヘルプファイル[")) + c + SJ("]を開くプログラムがありません");
+        host_message_box(owner, text.c_str(), SJ("ヘルプ"), MB_OK | MB_ICONEXCLAMATION);
+        return false;
     }
     std::string text = std::string(SJ("ヘルプファイル[")) + path + SJ("]が見つかりません");
     host_message_box(owner, text.c_str(), SJ("ヘルプ"), MB_OK | MB_ICONEXCLAMATION);

@@ -41,6 +41,14 @@ TEST_F(SetupTest, TheCatalogueOpensWithTheDesktopsOpener) {
     EXPECT_EQ(run_command_line("WRITE INFO\\MISSING.DOC"), 0);
 }
 
+TEST_F(SetupTest, HelpOpensTheSiblingTextOrSaysItIsMissing) {
+    EXPECT_TRUE(host_open_help(main_window(), "WNOVARI.HLP"));
+    EXPECT_TRUE(logged("help WNOVARI.txt"));
+    std::remove(view->medium("WNOVARI.TXT").c_str());
+    EXPECT_FALSE(host_open_help(main_window(), "WNOVARI.HLP"));
+    EXPECT_TRUE(logged("ヘルプファイル[WNOVARI.HLP]が見つかりません"));
+}
+
 TEST_F(SetupTest, HelpLinesOfTheHighlightedItemStandInTheStrip) {
     const char* table[] = {SJ("0one"), SJ("1two"), SJ("1three"), nullptr};
     auto strip = [] {
