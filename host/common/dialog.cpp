@@ -381,8 +381,9 @@ void dialog_click_at(int client_x, int client_y) {
         if (c.control.kind == HOST_CONTROL_BUTTON) {
             dialog_press_button(index);
         } else if (c.control.kind == HOST_CONTROL_LIST) {
-            // One 16-pixel line per item, from the top of the box.
-            int item = (y - r.top - 2) / 16;
+            // One line per item from the top of the box, as the SDL backend
+            // draws them (a 16-pixel font and 4 pixels between lines).
+            int item = (y - r.top - 2) / DIALOG_LIST_LINE;
             if (item >= 0 && item < static_cast<int>(c.items.size())) {
                 dialog_choose_item(index, item);
             } else {

@@ -19,6 +19,7 @@ constexpr HostWindow DIALOG_WINDOW = 0x100;
 constexpr int DIALOG_UNIT_X = 2;
 constexpr int DIALOG_UNIT_Y = 2;
 constexpr int DIALOG_CAPTION_HEIGHT = 20;
+constexpr int DIALOG_LIST_LINE = 20;
 // Two clicks on one list item within this time are a double click.
 constexpr uint32_t DIALOG_DOUBLE_CLICK_MS = 500;
 

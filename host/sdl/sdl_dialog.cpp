@@ -4,7 +4,6 @@
 // and typing into the dialog's actions. Enter, Escape, Tab, Space and the
 // arrows of a list go to the dialog manager, the other keys to the edit box.
 #include <imgui.h>
-#include <imgui_internal.h>
 
 #include <algorithm>
 #include <cstring>
@@ -35,19 +34,54 @@ void draw_focus_frame() {
                                         IM_COL32(30, 80, 200, 255));
 }
 
+// The edit box: its text with a caret at the end while it has the focus.
+// Typing goes to its end and Backspace takes the last character (keys
+// handled in sdl_dialog_key_event), so ImGui's own focus rules never decide
+// where a typed key goes.
 void draw_edit(int index, const DialogControl& c, float width, bool focused) {
-    char text[HOST_MAX_PATH * 3];
-    host_sjis_to_utf8(c.text.c_str(), text, sizeof text);
-    ImGuiID id = ImGui::GetID("##edit");
-    if (focused && ImGui::GetActiveID() != id) ImGui::SetKeyboardFocusHere();
-    if (!focused && ImGui::GetActiveID() == id) ImGui::ClearActiveID();
-    ImGui::SetNextItemWidth(width);
-    if (ImGui::InputText("##edit", text, sizeof text, ImGuiInputTextFlags_AutoSelectAll)) {
+    ImVec2 at = ImGui::GetCursorScreenPos();
+    float height = ImGui::GetFrameHeight();
+    if (ImGui::InvisibleButton("##edit", ImVec2(width, height))) want(Pending::focus, index);
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    draw->AddRectFilled(at, ImVec2(at.x + width, at.y + height), ImGui::GetColorU32(ImGuiCol_FrameBg));
+    std::string text = sdl_utf8(c.text.c_str());
+    if (focused) text += "|";
+    ImVec2 pad = ImGui::GetStyle().FramePadding;
+    draw->PushClipRect(at, ImVec2(at.x + width, at.y + height), true);
+    // A long path shows its end, where the caret is.
+    float text_width = ImGui::CalcTextSize(text.c_str()).x;
+    float x = at.x + pad.x - std::max(0.0f, text_width - (width - 2 * pad.x));
+    draw->AddText(ImVec2(x, at.y + pad.y), ImGui::GetColorU32(ImGuiCol_Text), text.c_str());
+    draw->PopClipRect();
+}
+
+// Typed text and Backspace for the focused edit box; true when taken.
+bool edit_key(const SDL_Event& event) {
+    const DialogState& d = dialog_state();
+    if (d.focus < 0 || d.controls[static_cast<size_t>(d.focus)].control.kind != HOST_CONTROL_EDIT)
+        return false;
+    std::string text = d.controls[static_cast<size_t>(d.focus)].text;
+    if (event.type == SDL_TEXTINPUT) {
         char sjis[HOST_MAX_PATH];
-        // A character without a Shift-JIS form is not taken.
-        if (host_utf8_to_sjis(text, sjis, sizeof sjis)) dialog_set_edit_text(index, sjis);
+        // A character without a Shift-JIS form, or one past the buffer, is not taken.
+        if (!host_utf8_to_sjis(event.text.text, sjis, sizeof sjis) ||
+            text.size() + std::strlen(sjis) >= HOST_MAX_PATH)
+            return true;
+        text += sjis;
+    } else if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_BACKSPACE) {
+        size_t last = 0;
+        for (size_t i = 0; i < text.size();) {
+            last = i;
+            auto b = static_cast<unsigned char>(text[i]);
+            i += ((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC)) && i + 1 < text.size() ? 2 : 1;
+        }
+        text.resize(text.empty() ? 0 : last);
+    } else {
+        return event.type == SDL_KEYUP && event.key.keysym.sym == SDLK_BACKSPACE;
     }
-    if (ImGui::IsItemActivated()) want(Pending::focus, index);
+    dialog_set_edit_text(d.focus, text.c_str());
+    sdl_want_frames(2);
+    return true;
 }
 
 void draw_combo(int index, const DialogControl& c, float width) {
@@ -164,9 +198,9 @@ void sdl_dialog_after_frame() {
 }
 
 bool sdl_dialog_key_event(const SDL_Event& event) {
-    if (!dialog_accepting() || sdl_box_active() ||
-        (event.type != SDL_KEYDOWN && event.type != SDL_KEYUP))
-        return false;
+    if (!dialog_accepting() || sdl_box_active()) return false;
+    if (edit_key(event)) return true;
+    if (event.type != SDL_KEYDOWN && event.type != SDL_KEYUP) return false;
     const DialogState& d = dialog_state();
     HostControlKind focused = d.focus >= 0 ? d.controls[static_cast<size_t>(d.focus)].control.kind
                                            : HOST_CONTROL_STATIC;
@@ -201,9 +235,15 @@ intptr_t host_dialog_box(HostWindow owner, const HostDialogTemplate* dialog, Hos
     SDL_GetWindowPosition(sdl_window(), &x, &y);
     std::string caption = sdl_utf8(dialog && dialog->caption ? dialog->caption : "");
     SDL_StartTextInput();
+    // The dialog manager has the keys (Tab, Enter, the arrows); ImGui's own
+    // keyboard navigation would take the mouse's hover from the edit box.
+    ImGuiIO& io = ImGui::GetIO();
+    ImGuiConfigFlags flags = io.ConfigFlags;
+    io.ConfigFlags &= ~ImGuiConfigFlags_NavEnableKeyboard;
     sdl_want_frames(3);
     intptr_t result = dialog_run(owner, dialog, proc, x, y + host_menu_bar_height(owner), nullptr);
     SDL_StopTextInput();
+    io.ConfigFlags = flags;
     pending = Pending{};
     sdl_want_frames(2);
     host_log("dialog [%s] -> %ld", caption.c_str(), static_cast<long>(result));

@@ -146,7 +146,7 @@ void translate_mouse(const SDL_Event& event) {
     }
     w.mouse_x = x;
     w.mouse_y = y;
-    if (sdl_menu_present()) sdl_want_frames(2);
+    if (sdl_menu_present() || sdl_box_active() || sdl_dialog_active()) sdl_want_frames(2);
     // The strip is not part of the client area, an open menu takes the click
     // that closes it, and a box takes everything. Decided from the rows and
     // the state, not from ImGui's last frame: one event batch may move the
@@ -193,6 +193,9 @@ void translate_event(const SDL_Event& event) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
         translate_mouse(event);
+        return;
+    case SDL_TEXTINPUT:
+        sdl_want_frames(2);  // typed into a dialog's edit box
         return;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
