@@ -26,6 +26,8 @@
 #include "scenario/loader.h"
 #include "scenario/message_window.h"
 #include "scenario/scene.h"
+#include "setup/setup_window.h"
+#include "setup/uninstall.h"
 
 void system_reset() {
     // The tick and what runs on it.
@@ -55,6 +57,9 @@ void system_reset() {
     reset_presentation();
     reset_frame_buffers();
     reset_palette();
+    // The setup program's window and its search of the installed files.
+    reset_setup_window();
+    reset_file_search();
     // Files, messages and the program itself last.
     reset_settings();
     reset_resources();

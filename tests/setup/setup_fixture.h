@@ -23,6 +23,7 @@
 #include "resources/parts_bank.h"
 #include "resources/program.h"
 #include "resources/resource.h"
+#include "resources/system_reset.h"
 #include "setup/install.h"
 #include "setup/launch.h"
 #include "setup/setup_menus.h"
@@ -34,35 +35,20 @@
 class SetupTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        system_reset();
         headless_reset();
         headless_on_stuck([](const char* why) {
             for (const std::string& line : event_log_lines()) std::fprintf(stderr, "%s\n", line.c_str());
             std::fprintf(stderr, "stuck: %s\n", why);
         });
         view = new ViewDirs();
-        reset_message_pump();
-        reset_program_state();
-        reset_palette();
-        reset_presentation();
-        reset_frame_buffers();
-        reset_resources();
-        reset_parts_banks();
-        reset_frames();
-        reset_input();
-        reset_choice_menu();
-        reset_setup_window();
-        reset_file_search();
         std::string error;
         ASSERT_TRUE(write_setup_medium(view->medium(), &error)) << error;
         create_setup_window();
         draw_setup_background();
     }
     void TearDown() override {
-        reset_choice_menu();
-        reset_parts_banks();
-        reset_text_renderer();
-        reset_file_search();
-        set_mouse_mapper(nullptr);
+        system_reset();
         delete view;
     }
     void script(const std::string& text) { ASSERT_TRUE(headless_set_script(text.c_str(), "test")); }
