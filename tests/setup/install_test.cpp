@@ -116,6 +116,15 @@ TEST_F(SetupTest, TheListAndTheDrivesChangeTheDestination) {
     EXPECT_EQ(setting("SaveDir"), "D:\\INFO");
 }
 
+TEST_F(SetupTest, ADoubleClickOnADirectoryEntersIt) {
+    // The dialog stands centred over the window: its list's first line is
+    // at picture position 140, 155 (the window shows x from 80).
+    script("answer ok\nidle\nclick left 140 155\nclick left 140 155\nanswer ok\nanswer ok\nanswer ok\n");
+    ASSERT_EQ(install_game(0), 0);
+    EXPECT_TRUE(logged("dialog list 1005: [..]* [SYSTEM]")) << log();
+    EXPECT_EQ(setting("SaveDir"), "C:\\WINDOWS");
+}
+
 TEST_F(SetupTest, ALevelThatCannotBeMadeIsNamed) {
     view->dir.write("prefix/drive_c/GAMES", "a file where a directory should be");
     script("answer ok\ntype C:\\GAMES\\NOVARI\nanswer ok\nanswer ok\n");
