@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# Drives e2e_saves (the demo story) on a real SDL window under Xvfb with
+# xdotool: a right click in the first click wait opens the system menu,
+# セーブ and the first slot save the game, the notice says so, and the saved
+# file lies in drive C: of the prefix. Screenshots stay in WORK_DIR
+# (system_menu.png, save_slots.png, saved.png).
+#
+# usage: run_saves_e2e.sh PROGRAM WORK_DIR MEDIUM   (exit 77: skipped)
+set -euo pipefail
+program=$1
+work=$2
+medium=$3
+source "$(dirname "$0")/e2e_common.sh"
+
+e2e_require_tools Xvfb xdotool import openbox xprop
+if [ -z "${NOVARI_E2E_INSIDE:-}" ]; then
+    e2e_run_in_xvfb 1280x1024x24 "$0" "$@"
+fi
+
+rm -rf "$work"
+mkdir -p "$work"
+e2e_start_window_manager "$work/openbox.log"
+export SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 NOVARI_LOG=1
+e2e_sanitizer_env
+export NOVARI_PREFIX="$work/prefix"
+log="$work/e2e_saves.log"
+cd "$medium"
+"$program" 2>"$log" &
+app_pid=$!
+trap 'kill "$app_pid" "$wm_pid" 2>/dev/null || true' EXIT
+
+fail() {
+    echo "FAIL: $*"
+    tail -n 30 "$log" || true
+    exit 1
+}
+# Waits until the log has COUNT lines holding TEXT.
+wait_log() {  # TEXT COUNT
+    for _ in $(seq 400); do
+        [ "$(grep -cF -- "$1" "$log" || true)" -ge "$2" ] && return 0
+        sleep 0.05
+    done
+    fail "the log never showed '$1' ($2 times)"
+}
+shot() {
+    sleep 0.4
+    import -window "$wid" "$work/$1"
+    echo "ok: $1"
+}
+key() {
+    xdotool key --window "$wid" "$1"
+}
+
+for _ in $(seq 200); do
+    wid=$(xdotool search --name '^novari saves e2e$' 2>/dev/null | head -1 || true)
+    [ -n "$wid" ] && break
+    sleep 0.05
+done
+[ -n "$wid" ] || fail "no window"
+xdotool windowmove --sync "$wid" 0 0 2>/dev/null || true
+xdotool windowfocus --sync "$wid" 2>/dev/null || true
+
+wait_log "wait: click" 1
+# Held for a moment: the wait polls the buttons.
+xdotool mousemove --sync --window "$wid" 320 200
+xdotool mousedown --window "$wid" 3
+sleep 0.2
+xdotool mouseup --window "$wid" 3
+# The cancel first shows the picture behind a framed window until an input.
+sleep 0.5
+shot behind.png
+key space
+wait_log "system menu" 1
+shot system_menu.png
+key Down
+sleep 0.2
+key Return
+wait_log "prompt: \"セーブするデータ番号を選択してください\"" 1
+shot save_slots.png
+key Return
+wait_log "prompt: \"セーブしました\"" 1
+shot saved.png
+key space
+sleep 0.3
+[ "$(stat -c %s "$work/prefix/drive_c/data1.sav" 2>/dev/null)" = 3142 ] || fail "no saved game in drive C:"
+echo "ok: data1.sav"
+key Escape
+kill "$app_pid" 2>/dev/null || true
+wait "$app_pid" 2>/dev/null || true
+trap 'kill "$wm_pid" 2>/dev/null || true' EXIT
+echo "ok: e2e saves"
