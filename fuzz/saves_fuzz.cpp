@@ -11,10 +11,8 @@
 #include <vector>
 
 #include "fuzz/fuzz_medium.h"
+#include "fuzz/fuzz_player.h"
 #include "host/headless/headless.h"
-#include "host/host.h"
-#include "platform/timer.h"
-#include "resources/program.h"
 #include "resources/system_reset.h"
 #include "saves/save_slots.h"
 #include "saves/slot_menus.h"
@@ -27,17 +25,6 @@ namespace {
 
 std::string medium, drive_c;
 constexpr uint64_t FUZZ_STEPS = 5000;
-
-// The player: Enter every eight ticks, and between two of them Down or Esc,
-// so that notices end and menus (the system menu too) are chosen from,
-// moved in and cancelled.
-void feed_keys() {
-    static uint32_t tick = 0;
-    int phase = static_cast<int>(tick++ % 16);
-    int key = phase < 4 ? VK_RETURN : phase < 8 ? VK_DOWN : phase < 12 ? VK_RETURN : VK_ESCAPE;
-    if (phase % 4 == 0) host_post_message(main_window(), WM_KEYDOWN, key, 1);
-    if (phase % 4 == 2) host_post_message(main_window(), WM_KEYUP, key, static_cast<intptr_t>(0xC0000001u));
-}
 
 // A file the game could not open would be asked for again and again (the
 // retry box): scenarios that name pictures, music or other scenario files
@@ -85,9 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     system_reset();
     headless_reset();
     if (!open_scenario_stage("fuzz")) std::abort();
-    add_tick_handler(feed_keys);
-    // A script that only lets virtual time pass, while feed_keys plays.
-    if (!headless_set_script("wait 10000000", "fuzz")) std::abort();
+    fuzz_start_player();
 
     SaveRecord record{};
     if (read_save(0, &record) == 0 && record.current_scenario[SAVE_PATH_SIZE - 1] != 0)
