@@ -10,10 +10,41 @@
 #include <string>
 #include <vector>
 
-// Prints "novari-kit: <message>" on stderr and gives 1, for one-line errors.
-int kit_fail(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// The exit codes of every subcommand: 0 done, 1 failed (a file that cannot
+// be read, is of the wrong kind or cannot be written), 2 a usage error.
+constexpr int KIT_FAILED = 1;
+constexpr int KIT_USAGE = 2;
 
-// Whole host files, for the subcommands that read and write them. At most
+// Prints "novari-kit: <message>" on stderr and gives 1, for one-line errors;
+// a message that begins with "usage:" is a usage error and gives 2, so that
+// every subcommand that answers a wrong command line with its usage line
+// exits as the others do.
+int kit_fail(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// The same for a wrong command line told in other words ("--wav needs the
+// WAV file to write"): the message, and 2.
+int kit_usage_error(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// True when host_path can be written: "-" (standard output), or a path whose
+// directory takes a new file and whose target is no directory or read-only
+// file. Else says so and gives false. Subcommands check their outputs with
+// it before any work starts, so that a typing mistake costs no long run.
+bool kit_check_output(const char* host_path);
+// True for "-", the name of standard input or output.
+bool kit_is_stdio(const char* path);
+
+// The help of a subcommand: the one-line summary that `novari-kit --help`
+// shows beside its name, and the lines of `novari-kit SUB --help` that
+// describe its actions and options, one a line.
+struct KitHelp {
+    const char* name;
+    const char* summary;
+    const char* details;
+};
+// Null for a subcommand without help text (its usage line stands alone).
+const KitHelp* kit_find_help(const char* name);
+
+// Whole host files, for the subcommands that read and write them ("-" is
+// standard input or output). At most
 // max_size + 1 bytes are read: a size past max_size says the file is larger
 // than its format can be, and the first bytes tell its kind.
 bool kit_read_file(const char* host_path, unsigned char** data, size_t* size,

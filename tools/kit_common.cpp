@@ -1,4 +1,5 @@
 // Helpers shared by the subcommands of novari-kit and novari-kit-sdl.
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -12,19 +13,53 @@
 #include "resources/edo_decoder.h"
 #include "tools/kit.h"
 
+namespace {
+
+// One message, one line: names from data cannot break it. Gives the exit
+// code: a message that begins with "usage:" is a usage error.
+int print_error(const char* format, va_list args) {
+    char text[4096];
+    std::vsnprintf(text, sizeof text, format, args);
+    std::fprintf(stderr, "novari-kit: %s\n", escape_control_bytes(text).c_str());
+    return std::strncmp(text, "usage:", 6) == 0 ? KIT_USAGE : KIT_FAILED;
+}
+
+}  // namespace
+
 int kit_fail(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    char text[4096];
-    std::vsnprintf(text, sizeof text, format, args);
+    int code = print_error(format, args);
     va_end(args);
-    // One message, one line: names from data cannot break it.
-    std::fprintf(stderr, "novari-kit: %s\n", escape_control_bytes(text).c_str());
-    return 1;
+    return code;
+}
+
+int kit_usage_error(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    print_error(format, args);
+    va_end(args);
+    return KIT_USAGE;
+}
+
+bool kit_is_stdio(const char* path) { return std::strcmp(path, "-") == 0; }
+
+bool kit_check_output(const char* host_path) {
+    if (kit_is_stdio(host_path)) return true;
+    // The same steps as the write itself, up to the new file beside the
+    // target, which goes again at once.
+    SafeOutput probe;
+    if (!safe_output_open(host_path, &probe)) {
+        kit_fail("cannot write %s: %s", host_path, std::strerror(errno));
+        return false;
+    }
+    safe_output_abandon(&probe);
+    return true;
 }
 
 bool kit_read_file(const char* host_path, unsigned char** data, size_t* size, size_t max_size) {
     std::string bytes;
+    if (kit_is_stdio(host_path)) host_path = "/dev/stdin";
     if (!read_host_file(host_path, max_size, &bytes, FileKinds::streams)) return false;
     auto* buffer = static_cast<unsigned char*>(std::malloc(bytes.size() ? bytes.size() : 1));
     if (!buffer) return false;  // too large to hold: a failure, not a crash
@@ -54,6 +89,8 @@ bool kit_read_picture(const char* path, std::vector<uint8_t>* file) {
 // Outputs are written like the game's own files: a failed write leaves
 // whatever stood at the path before.
 bool kit_write_file(const char* host_path, const void* data, size_t size) {
+    if (kit_is_stdio(host_path))
+        return std::fwrite(data, 1, size, stdout) == size && std::fflush(stdout) == 0;
     return write_file_safely(host_path, data, size);
 }
 

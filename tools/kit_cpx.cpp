@@ -8,6 +8,7 @@
 namespace {
 
 int cpx_decode(const char* in_path, const char* out_path) {
+    if (!kit_check_output(out_path)) return 1;
     unsigned char* block = nullptr;
     size_t block_size = 0;
     if (!kit_read_file(in_path, &block, &block_size, KIT_MAX_BLOCK)) return kit_fail("cannot read %s", in_path);
@@ -32,6 +33,7 @@ int cpx_decode(const char* in_path, const char* out_path) {
 }
 
 int cpx_encode(const char* in_path, const char* out_path, int kind, BlockMethod method) {
+    if (!kit_check_output(out_path)) return 1;
     unsigned char* data = nullptr;
     size_t size = 0;
     if (!kit_read_file(in_path, &data, &size, BLOCK_MAX_DECODED_SIZE)) return kit_fail("cannot read %s", in_path);
@@ -65,7 +67,7 @@ int kit_cpx(int argc, char** argv) {
             else if (std::strcmp(argv[i], "--stored") == 0)
                 method = BLOCK_STORED;
             else if (argv[i][0] == '-' && argv[i][1] == '-')
-                return kit_fail("cpx encode: unknown option '%s'", argv[i]);
+                return kit_usage_error("cpx encode: unknown option '%s'", argv[i]);
             else if (file_count < 2)
                 files[file_count++] = argv[i];
             else

@@ -102,9 +102,10 @@ int edo_decode_png(const char* in, const char* out, const DecodeOptions& o) {
     PngColour palette[16];
     palette_of(h, palette);
     std::string error;
-    if (!png_write_indexed(out, canvas_w, canvas_h, pixels.data(), canvas_w, palette, 16, 8, &error))
+    std::vector<uint8_t> png;
+    if (!png_encode_indexed(canvas_w, canvas_h, pixels.data(), canvas_w, palette, 16, 8, &png, &error))
         return kit_fail("cannot write %s: %s", out, error.c_str());
-    return 0;
+    return kit_write_file(out, png.data(), png.size()) ? 0 : kit_fail("cannot write %s", out);
 }
 
 struct EncodeOptions {
@@ -183,7 +184,12 @@ void picture_from_png(const PngImage& image, EdoDither dither, std::vector<uint8
 int edo_encode_png(const char* in, const char* out, const EncodeOptions& o) {
     PngImage image;
     std::string error;
-    if (!png_read_file(in, &image, &error)) return kit_fail("%s: %s", in, error.c_str());
+    unsigned char* data = nullptr;
+    size_t size = 0;
+    if (!kit_read_file(in, &data, &size, KIT_MAX_PICTURE)) return kit_fail("cannot read %s", in);
+    bool read = kit_check_size(in, size, KIT_MAX_PICTURE, "a picture") && png_read_memory(data, size, &image, &error);
+    std::free(data);
+    if (!read) return error.empty() ? 1 : kit_fail("%s: %s", in, error.c_str());
     if (image.width % 8)
         return kit_fail("%s: the width %d is not a multiple of 8", in, image.width);
     if (image.width > 8 * 32767 || image.height > 32767)
@@ -214,11 +220,13 @@ int kit_edo(int argc, char** argv) {
     if (argc >= 4 && !std::strcmp(argv[1], "decode")) {
         DecodeOptions o;
         if (!parse_decode_options(argc - 4, argv + 4, &o)) return 2;
+        if (!kit_check_output(argv[3])) return 1;
         return edo_decode_png(argv[2], argv[3], o);
     }
     if (argc >= 4 && !std::strcmp(argv[1], "encode")) {
         EncodeOptions o;
         if (!parse_encode_options(argc - 4, argv + 4, &o)) return 2;
+        if (!kit_check_output(argv[3])) return 1;
         return edo_encode_png(argv[2], argv[3], o);
     }
     kit_fail("usage: edo info IN | edo decode IN OUT.png [--frame] [--at COL,ROW] [--fill N] | "

@@ -199,6 +199,7 @@ struct ManifestReader {
 };
 
 int gmw_build(const char* manifest, const char* out) {
+    if (!kit_check_output(out)) return 1;
     ManifestReader reader;
     reader.base = kit_directory_of(manifest);
     if (!kit_read_manifest(manifest, [&](const std::string& line, std::string* error) {

@@ -102,7 +102,7 @@ int hgo_run(int argc, char** argv) {
             char* end = nullptr;
             budget = std::strtoull(argv[++i], &end, 10);
             if (*end || budget == 0 || budget == UINT64_MAX)
-                return kit_fail("--max-steps needs a positive number");
+                return kit_usage_error("--max-steps needs a positive number");
             still = 0;  // the steps asked for, waiting or not
         } else if (argv[i][0] == '-' || name) {
             return kit_fail("%s", RUN_USAGE);

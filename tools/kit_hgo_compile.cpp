@@ -17,10 +17,11 @@ int kit_hgo_compile(int argc, char** argv) {
     bool compress = false;
     for (int i = 2; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--compress")) compress = true;
-        else if (argv[i][0] == '-' || count == 2) return kit_fail("usage: hgo compile SRC OUT [--compress]");
+        else if ((argv[i][0] == '-' && argv[i][1]) || count == 2) return kit_fail("usage: hgo compile SRC OUT [--compress]");
         else paths[count++] = argv[i];
     }
     if (count != 2) return kit_fail("usage: hgo compile SRC OUT [--compress]");
+    if (!kit_check_output(paths[1])) return 1;
     unsigned char* source = nullptr;
     size_t size = 0;
     if (!kit_read_file(paths[0], &source, &size, KIT_MAX_TEXT)) return kit_fail("cannot read %s", paths[0]);
@@ -46,6 +47,7 @@ int kit_hgo_compile(int argc, char** argv) {
 
 int kit_hgo_decompile(int argc, char** argv) {
     if (argc != 4) return kit_fail("usage: hgo decompile IN OUT.src");
+    if (!kit_check_output(argv[3])) return 1;
     unsigned char* data = nullptr;
     size_t size = 0;
     if (!kit_read_file(argv[2], &data, &size, KIT_MAX_BLOCK)) return kit_fail("cannot read %s", argv[2]);

@@ -65,6 +65,7 @@ bool part_from_line(const std::string& line, const std::string& base, BankPart* 
 }
 
 int itw_build(const char* manifest, const char* out) {
+    if (!kit_check_output(out)) return 1;
     std::vector<BankPart> parts;
     std::string base = kit_directory_of(manifest);
     bool read = kit_read_manifest(manifest, [&](const std::string& line, std::string* error) {

@@ -51,27 +51,102 @@ const KitCommand kit_commands[] = {
     {nullptr, nullptr, nullptr},
 };
 
-bool is_help(const char* word) { return !std::strcmp(word, "--help") || !std::strcmp(word, "help"); }
+bool is_help(const char* word) {
+    return !std::strcmp(word, "-h") || !std::strcmp(word, "--help") || !std::strcmp(word, "help");
+}
+
+const KitCommand* find_command(const char* name) {
+    for (const KitCommand* c = kit_commands; c->name; ++c)
+        if (!std::strcmp(c->name, name)) return c;
+    return nullptr;
+}
+
+// Usage lines are "a | b | c": one line each, after "usage: novari-kit".
+void print_usage_lines(FILE* out, const char* usage) {
+    const char* lead = "usage: ";
+    for (const char* at = usage;;) {
+        const char* bar = std::strstr(at, " | ");
+        int length = bar ? int(bar - at) : int(std::strlen(at));
+        std::fprintf(out, "%snovari-kit %.*s\n", lead, length, at);
+        lead = "       ";
+        if (!bar) break;
+        at = bar + 3;
+    }
+}
 
 int print_usage(FILE* out) {
-    std::fprintf(out, "usage: novari-kit SUBCOMMAND ARGS...\n");
-    for (const KitCommand* c = kit_commands; c->name; ++c) std::fprintf(out, "  %s\n", c->usage);
-    return out == stdout ? 0 : 2;
+    std::fprintf(out,
+                 "usage: novari-kit [--prefix DIR] SUBCOMMAND ARGS...\n"
+                 "       novari-kit SUBCOMMAND --help   its actions and options\n"
+                 "       novari-kit --version\n"
+                 "\n"
+                 "Tools for the game's scenarios, pictures, parts banks, menus, archives, music\n"
+                 "and saves. Exit status: 0 done, 1 failed, 2 a usage error. A file read or\n"
+                 "written whole may be - for standard input or output.\n"
+                 "\n"
+                 "subcommands:\n");
+    for (const KitCommand* c = kit_commands; c->name; ++c) {
+        const KitHelp* help = kit_find_help(c->name);
+        std::fprintf(out, "  %-8s %s\n", c->name, help ? help->summary : c->usage);
+    }
+    return out == stdout ? 0 : KIT_USAGE;
+}
+
+int print_command_help(const KitCommand& c) {
+    print_usage_lines(stdout, c.usage);
+    const KitHelp* help = kit_find_help(c.name);
+    if (help) std::printf("\n%s.\n\n%s", help->summary, help->details);
+    return 0;
+}
+
+int print_version() {
+    std::printf("novari-kit %s\n", NOVARI_VERSION);
+    return 0;
+}
+
+// The host's own options, which may stand before the subcommand's name.
+bool takes_value(const char* word) {
+    for (const char* option : {"--prefix", "--medium", "--log", "--script"})
+        if (!std::strcmp(word, option)) return true;
+    return false;
+}
+
+// Help and the version are answered before the host starts, so that they
+// need no display, create no prefix and open no log.
+bool answer_before_start(int argc, char** argv, int* code) {
+    int first = 1;
+    while (first < argc && argv[first][0] == '-' && !is_help(argv[first]) &&
+           std::strcmp(argv[first], "--version")) {
+        first += takes_value(argv[first]) && first + 1 < argc ? 2 : 1;
+    }
+    if (first >= argc) return false;
+    if (!std::strcmp(argv[first], "--version")) return *code = print_version(), true;
+    if (is_help(argv[first])) {
+        const KitCommand* c = first + 1 < argc ? find_command(argv[first + 1]) : nullptr;
+        *code = c ? print_command_help(*c) : print_usage(stdout);
+        return true;
+    }
+    const KitCommand* c = find_command(argv[first]);
+    if (!c) return false;
+    for (int i = first + 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--")) break;
+        if (!std::strcmp(argv[i], "-h") || !std::strcmp(argv[i], "--help"))
+            return *code = print_command_help(*c), true;
+        if (!std::strcmp(argv[i], "--version")) return *code = print_version(), true;
+    }
+    return false;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     static const HostProgramInfo info{"novari-kit"};
+    int code = 0;
     if (argc < 2) return print_usage(stderr);
-    if (is_help(argv[1])) return print_usage(stdout);
-    if (!host_start(&argc, argv, &info)) return 1;
-    // Asked again once the host has taken its own options (--prefix DIR --help).
+    if (answer_before_start(argc, argv, &code)) return code;
+    if (!host_start(&argc, argv, &info)) return KIT_FAILED;
     if (argc < 2) return print_usage(stderr);
-    if (is_help(argv[1])) return print_usage(stdout);
-    for (const KitCommand* c = kit_commands; c->name; ++c) {
-        if (std::strcmp(c->name, argv[1]) == 0) return c->run(argc - 1, argv + 1);
-    }
+    if (const KitCommand* c = find_command(argv[1])) return c->run(argc - 1, argv + 1);
     kit_fail("unknown subcommand '%s'", argv[1]);
     return print_usage(stderr);
 }

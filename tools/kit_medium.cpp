@@ -129,6 +129,5 @@ int medium_build(const char* manifest, const char* dir) {
 
 int kit_medium(int argc, char** argv) {
     if (argc == 4 && !std::strcmp(argv[1], "build")) return medium_build(argv[2], argv[3]);
-    std::fprintf(stderr, "usage: novari-kit medium build MANIFEST DIR\n");
-    return 2;
+    return kit_fail("usage: medium build MANIFEST DIR");
 }

@@ -62,20 +62,25 @@ bool open_archive(const char* path, PakFile* pak) {
     return true;
 }
 
-// Copies bytes [from, to) of the archive into a new output.
+// Copies bytes [from, to) of the archive into a new output ("-": standard output).
 bool copy_entry(FILE* in, uint64_t from, uint64_t to, const char* out_path) {
     SafeOutput out;
-    if (fseeko(in, static_cast<off_t>(from), SEEK_SET) != 0 || !safe_output_open(out_path, &out)) return false;
+    bool to_stdout = kit_is_stdio(out_path);
+    if (fseeko(in, static_cast<off_t>(from), SEEK_SET) != 0) return false;
+    if (to_stdout)
+        out.file = stdout;
+    else if (!safe_output_open(out_path, &out))
+        return false;
     char buffer[65536];
     for (uint64_t left = to - from; left > 0;) {
         size_t want = left < sizeof buffer ? static_cast<size_t>(left) : sizeof buffer;
         if (std::fread(buffer, 1, want, in) != want || std::fwrite(buffer, 1, want, out.file) != want) {
-            safe_output_abandon(&out);
+            if (!to_stdout) safe_output_abandon(&out);
             return false;
         }
         left -= want;
     }
-    return safe_output_commit(&out);
+    return to_stdout ? std::fflush(stdout) == 0 : safe_output_commit(&out);
 }
 
 std::string base_name(const char* path) {
@@ -126,6 +131,7 @@ bool sjis_key(const std::string& utf8, char key[ARCHIVE_KEY_LENGTH + 1]) {
 // an empty file sharing its offset with the next file would extract as that
 // file's bytes.
 int pak_build(int count, char** files, const char* out_path) {
+    if (!kit_check_output(out_path)) return 1;
     if (count > static_cast<int>(MAX_ENTRIES)) return kit_fail("at most %zu files fit an archive", MAX_ENTRIES);
     std::vector<std::string> keys, contents;
     uint64_t end = 2 + ARCHIVE_ENTRY_SIZE * static_cast<uint64_t>(count);
@@ -155,7 +161,7 @@ int pak_build(int count, char** files, const char* out_path) {
         offset += static_cast<uint32_t>(contents[i].size());
     }
     for (const std::string& c : contents) archive += c;
-    if (!write_file_safely(out_path, archive.data(), archive.size()))
+    if (!kit_write_file(out_path, archive.data(), archive.size()))
         return kit_fail("cannot write %s", out_path);
     return 0;
 }
@@ -170,6 +176,7 @@ int pak_list(const char* path) {
 // The bytes of an entry run to the next larger offset of any entry, or to
 // the end of the file.
 int pak_extract(const char* path, const char* name, const char* out_path) {
+    if (!kit_check_output(out_path)) return 1;
     PakFile pak;
     if (!open_archive(path, &pak)) return 1;
     char key[ARCHIVE_KEY_LENGTH + 1];

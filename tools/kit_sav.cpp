@@ -19,8 +19,7 @@ constexpr const char* SAV_USAGE = "usage: sav dump FILE | sav new-system FILE [N
 
 // A usage error: the usage line and exit status 2.
 int usage() {
-    kit_fail("%s", SAV_USAGE);
-    return 2;
+    return kit_fail("%s", SAV_USAGE);
 }
 
 std::string utf8_of(const char* sjis, size_t size) {
@@ -120,6 +119,7 @@ bool parse_assignment(const char* arg, std::string* name, uint16_t* value) {
 
 int sav_new_system(int argc, char** argv) {
     if (argc < 3) return usage();
+    if (!kit_check_output(argv[2])) return 1;
     // The variables are stored as the game stores globals, so names are
     // upper-cased and matched as the interpreter would match them.
     clear_interpreter();

@@ -17,7 +17,7 @@ constexpr const char* USAGE = "usage: setup MEDIUM [--prefix DIR] [--script FILE
 }  // namespace
 
 int kit_setup(int argc, char** argv) {
-    if (argc != 2 || argv[1][0] == '-') return kit_fail("%s", USAGE) + 1;
+    if (argc != 2 || argv[1][0] == '-') return kit_fail("%s", USAGE);
     char real[PATH_MAX];
     if (!realpath(argv[1], real)) return kit_fail("no medium directory %s", argv[1]);
     headless_set_directories(file_view_prefix().c_str(), real);

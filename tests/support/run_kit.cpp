@@ -21,11 +21,8 @@ std::string slurp(const std::string& path) {
     return s.str();
 }
 
-}  // namespace
-
-KitRun run_kit(std::initializer_list<std::string> args) { return run_kit(std::vector<std::string>(args)); }
-
-KitRun run_kit(const std::vector<std::string>& args) {
+// input: the bytes on standard input; null leaves the test's own.
+KitRun run_kit_feeding(const std::vector<std::string>& args, const std::string* input) {
     std::string kit = std::string(NOVARI_BINARY_DIR) + "/tools/novari-kit";
     std::string prefix = std::string(NOVARI_BINARY_DIR) + "/test-prefix";
     char out_path[] = "/tmp/novari-kit-out-XXXXXX";
@@ -40,6 +37,14 @@ KitRun run_kit(const std::vector<std::string>& args) {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out_fd, 1);
     posix_spawn_file_actions_adddup2(&actions, err_fd, 2);
+    char in_path[] = "/tmp/novari-kit-in-XXXXXX";
+    int in_fd = -1;
+    if (input) {
+        in_fd = mkstemp(in_path);
+        if (write(in_fd, input->data(), input->size()) != static_cast<ssize_t>(input->size())) return {-1, {}, {}};
+        lseek(in_fd, 0, SEEK_SET);
+        posix_spawn_file_actions_adddup2(&actions, in_fd, 0);
+    }
     pid_t pid;
     KitRun run{-1, {}, {}};
     if (posix_spawn(&pid, kit.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
@@ -54,5 +59,16 @@ KitRun run_kit(const std::vector<std::string>& args) {
     run.err = slurp(err_path);
     unlink(out_path);
     unlink(err_path);
+    if (input) close(in_fd), unlink(in_path);
     return run;
+}
+
+}  // namespace
+
+KitRun run_kit(std::initializer_list<std::string> args) { return run_kit(std::vector<std::string>(args)); }
+
+KitRun run_kit(const std::vector<std::string>& args) { return run_kit_feeding(args, nullptr); }
+
+KitRun run_kit_with_input(const std::vector<std::string>& args, const std::string& input) {
+    return run_kit_feeding(args, &input);
 }

@@ -14,3 +14,5 @@ struct KitRun {
 // the build tree so that no test touches the user's own directories.
 KitRun run_kit(std::initializer_list<std::string> args);
 KitRun run_kit(const std::vector<std::string>& args);
+// The same with `input` on standard input (else it is the test's own).
+KitRun run_kit_with_input(const std::vector<std::string>& args, const std::string& input);

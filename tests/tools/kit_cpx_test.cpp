@@ -62,7 +62,7 @@ TEST(KitCpx, ErrorsAreOneLineAndExitOne) {
     };
     for (const Case& c : cases) {
         KitRun run = run_kit(c.args);
-        EXPECT_EQ(run.exit_code, 1) << c.message;
+        EXPECT_EQ(run.exit_code, std::string(c.message) == "usage" || std::string(c.message) == "unknown option" ? 2 : 1) << c.message;
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
         EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
     }

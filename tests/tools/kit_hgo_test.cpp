@@ -166,7 +166,7 @@ TEST(KitHgo, BadInputGivesOneLineAndStatus1) {
     };
     for (const Case& c : cases) {
         KitResult r = kit(dir, c.args);
-        EXPECT_EQ(r.status, 1) << c.args;
+        EXPECT_EQ(r.status, c.message.rfind("usage", 0) == 0 ? 2 : 1) << c.args;
         EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
     }
 }

@@ -62,7 +62,7 @@ TEST(KitIni, WritesAsTheProfileFunctions) {
     EXPECT_NE(line_end.err.find("cannot hold a line end"), std::string::npos) << line_end.err;
     EXPECT_EQ(run_kit({"ini", "getint", ini, "S", "K", "seven"}).exit_code, 1);
     EXPECT_EQ(run_kit({"ini", "getint", ini, "S", "K", ""}).exit_code, 1);
-    EXPECT_EQ(run_kit({"ini", "get", ini}).exit_code, 1);
+    EXPECT_EQ(run_kit({"ini", "get", ini}).exit_code, 2);
 }
 
 }  // namespace

@@ -64,7 +64,8 @@ TEST(KitMidi, BadArgumentsAreRefusedWithAReason) {
     };
     for (const Case& c : cases) {
         KitRun run = run_kit(c.args);
-        EXPECT_EQ(run.exit_code, 1) << c.error;
+        // All but the missing file are usage errors.
+        EXPECT_EQ(run.exit_code, c.error.rfind("cannot read", 0) == 0 ? 1 : 2) << c.error;
         EXPECT_EQ(run.err, "novari-kit: " + c.error + "\n");
     }
 }

@@ -61,7 +61,7 @@ TEST(KitPak, ErrorsAreOneLineAndExitOne) {
     };
     for (const Case& c : cases) {
         KitRun run = run_kit(c.args);
-        EXPECT_EQ(run.exit_code, 1) << c.message;
+        EXPECT_EQ(run.exit_code, std::string(c.message) == "usage" ? 2 : 1) << c.message;
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
         EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
     }

@@ -1,0 +1,85 @@
+// The help texts of novari-kit's subcommands: what `novari-kit --help`
+// shows beside each name and `novari-kit SUB --help` under its usage lines.
+#include <cstring>
+
+#include "tools/kit.h"
+
+namespace {
+
+const KitHelp kit_helps[] = {
+    {"cpx", "Compressed blocks, the wrapping of compressed scenarios and other data",
+     "  decode IN OUT    a block (either header) to its data\n"
+     "  encode IN OUT    data to a block\n"
+     "  --short          the short header (the long one otherwise)\n"
+     "  --stored         stored as it is, not compressed\n"
+     "IN and OUT may be - for standard input and output.\n"},
+    {"edo", "EDO pictures: show their header and palette, decode to PNG, encode from PNG",
+     "  info IN                 size, variant, key colour and the 16 palette levels\n"
+     "  decode IN OUT.png       a palette PNG of the picture's colour indices\n"
+     "  --frame                 the whole 640x400 frame buffer with the picture on it\n"
+     "  --at COL,ROW            where --frame puts the picture (COL in 8 pixels)\n"
+     "  --fill N                the colour --frame fills the frame with first\n"
+     "  encode IN.png OUT       a picture from a PNG (reduced to 16 colours)\n"
+     "  --variant A|B           the encoding (B skips runs of the key colour)\n"
+     "  --key N                 the key colour, 0..15\n"
+     "  --dither none|ordered|diffusion   how other colours are reduced to 16\n"
+     "IN and OUT may be - for standard input and output.\n"},
+    {"gmw", "Graphical menus (the main menu is one): build, extract, dump",
+     "  build MANIFEST OUT    a .gmw file from a manifest and palette PNGs\n"
+     "  extract IN DIR        DIR/manifest.txt and one PNG for each picture\n"
+     "  dump IN               the manifest of a file, with picture sizes\n"},
+    {"hgo", "Scenarios: compile, decompile, disassemble, run headless",
+     "  compile SRC OUT       scenario source (UTF-8) to a .hgo file\n"
+     "  --compress            wrap the file as a compressed block\n"
+     "  decompile IN OUT.src  any .hgo file back to source\n"
+     "  disasm IN             the label table, then one instruction a line\n"
+     "  run NAME              start the scenario NAME (a virtual path, @b:start)\n"
+     "  --data DIR            the medium's directory (EDOFILE.PAK there is used)\n"
+     "  --script FILE         the player's keys, clicks and answers\n"
+     "  --dump-globals        print the global variables at the end\n"
+     "  --log FILE            write the run's event log to FILE\n"
+     "  --max-steps N         stop after N instructions\n"
+     "SRC, IN and OUT may be - for standard input and output.\n"},
+    {"ini", "Settings files, as the game reads and writes them",
+     "  get FILE SECTION KEY [DEFAULT]     a value as text\n"
+     "  getint FILE SECTION KEY DEFAULT    a value as a number\n"
+     "  set FILE SECTION KEY VALUE         write a value\n"
+     "  delete-key FILE SECTION KEY        remove a key\n"
+     "  delete-section FILE SECTION        remove a section\n"},
+    {"itw", "Parts banks: build from PNGs, list, extract to PNGs",
+     "  build MANIFEST OUT    a bank from a manifest of palette PNGs\n"
+     "  list IN               id, transparency, width, height, key colour\n"
+     "  extract IN DIR        DIR/NNN.png for each part, and DIR/manifest.txt\n"},
+    {"medium", "A game medium (a directory) from a manifest",
+     "  build MANIFEST DIR    the medium's files in DIR\n"},
+    {"midi", "Tunes: play in real time, or render to a WAV file",
+     "  play FILE             play a Standard MIDI File until it ends\n"
+     "  --loop                start it again at every end, as the game does\n"
+     "  --wav OUT             render to a 44100 Hz 16-bit stereo WAV file instead\n"
+     "  --max-length SECONDS  the longest tune --wav renders\n"},
+    {"pak", "Archives (EDOFILE.PAK): build, list, extract",
+     "  build OUT FILE...     an archive of the files, keys from their names\n"
+     "  list PAK              each entry's key and offset\n"
+     "  extract PAK NAME OUT  one entry, looked up as the game does\n"
+     "OUT may be - for standard output.\n"},
+    {"sav", "Saved games and the system data file",
+     "  dump FILE                    every field of a slot file or novacon.sav\n"
+     "  new-system FILE [NAME=VALUE...]   a novacon.sav holding those variables\n"},
+    {"view", "Show a picture in a window, with its palette faded in",
+     "  view FILE.edo              the picture, centred\n"
+     "  --screenshot OUT.png       save the faded-in picture and quit\n"},
+    {"setup", "The setup program on a medium, headless, driven by a script",
+     "  setup MEDIUM          the setup program of MEDIUM (a directory)\n"
+     "  --prefix DIR          where drive C: lies\n"
+     "  --script FILE         the user's clicks and answers\n"
+     "  --log FILE            write the run's event log to FILE\n"},
+    {nullptr, nullptr, nullptr},
+};
+
+}  // namespace
+
+const KitHelp* kit_find_help(const char* name) {
+    for (const KitHelp* h = kit_helps; h->name; ++h)
+        if (!std::strcmp(h->name, name)) return h;
+    return nullptr;
+}
