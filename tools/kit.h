@@ -105,5 +105,6 @@ bool kit_read_manifest(const char* path,
 std::string kit_directory_of(const std::string& path);
 
 // Builds the archive OUT from the files (keys from their names), as
-// `pak build` does; gives the exit code, with the error printed.
-int kit_pak_build(const std::vector<std::string>& files, const char* out_path);
+// `pak build` does; gives the exit code, with the error printed. A name that
+// does not fit the 8.3 key is an error, unless cut_names.
+int kit_pak_build(const std::vector<std::string>& files, const char* out_path, bool cut_names = false);

@@ -58,9 +58,11 @@ const KitHelp kit_helps[] = {
      "  --wav OUT             render to a 44100 Hz 16-bit stereo WAV file instead\n"
      "  --max-length SECONDS  the longest tune --wav renders\n"},
     {"pak", "Archives (EDOFILE.PAK): build, list, extract",
-     "  build OUT FILE...     an archive of the files, keys from their names\n"
-     "  list PAK              each entry's key and offset\n"
-     "  extract PAK NAME OUT  one entry, looked up as the game does\n"
+     "  build OUT DIR|FILE...    an archive of the files (a directory: its files), keys from the names\n"
+     "  --cut-names              cut names longer than the 8.3 key instead of refusing them\n"
+     "  list PAK                 each entry's key, offset and size\n"
+     "  extract PAK NAME OUT     one entry, looked up as the game does\n"
+     "  extract PAK --all DIR    every entry into DIR\n"
      "OUT may be - for standard output.\n"},
     {"sav", "Saved games and the system data file",
      "  dump FILE                    every field of a slot file or novacon.sav\n"
