@@ -8,6 +8,7 @@
 
 int kit_cpx(int argc, char** argv);
 int kit_edo(int argc, char** argv);
+int kit_game(int argc, char** argv);
 int kit_gmw(int argc, char** argv);
 int kit_hgo(int argc, char** argv);
 int kit_ini(int argc, char** argv);
@@ -33,6 +34,8 @@ const KitCommand kit_commands[] = {
     {"edo", kit_edo,
      "edo info IN | edo decode IN OUT.png [--frame] [--at COL,ROW] [--fill N] | "
      "edo encode IN.png OUT [--variant A|B] [--key N] [--dither none|ordered|diffusion]"},
+    {"game", kit_game,
+     "game MEDIUM [--prefix DIR] [--script FILE] [--log FILE] [--screen WxH] [--frames DIR]"},
     {"gmw", kit_gmw, "gmw build MANIFEST OUT | gmw extract IN DIR | gmw dump IN"},
     {"hgo", kit_hgo,
      "hgo compile SRC OUT [--compress] | hgo decompile IN OUT.src | hgo disasm IN | hgo run NAME [--data DIR] [--script FILE] [--dump-globals] [--log FILE] "

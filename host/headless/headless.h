@@ -103,5 +103,9 @@ void headless_set_display(int width, int height, int bits_per_pixel);
 void headless_refuse_full_screen(bool refuse);
 // Posts WM_COMMAND with the id when the menu has that item and it is enabled.
 bool headless_choose_menu(uint16_t id);
+// Writes the shown picture as DIR/NNNNNN.png (NNNNNN its tick) whenever the
+// program starts to wait and the picture differs from the last one written;
+// null stops. A picture that cannot be written ends the run with status 1.
+void headless_capture_frames(const char* host_dir);
 // Forgets the window, its frame and its menu (headless_reset does it too).
 void headless_window_reset();

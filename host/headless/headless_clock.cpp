@@ -167,6 +167,7 @@ void host_idle() {
     // A command that acted without posting anything (one that ended a
     // dialog) gives the program a pass before the run is judged.
     if (script_commands_run() != commands_before) return;
+    headless_capture_frame_at(clock.now);
     if (awaited && script_exhausted()) {
         headless_stuck("the game waits for input and the script has nothing left");
     }

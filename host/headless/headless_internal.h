@@ -58,3 +58,7 @@ bool headless_dialog_type(const char* sjis);
 uint64_t midi_end_due_ms();
 void midi_clock_moved();
 void midi_reset();
+
+// Called by host_idle when the program is about to wait: writes the frame
+// when frames are captured and it changed.
+void headless_capture_frame_at(uint64_t now_ms);

@@ -11,6 +11,7 @@
 //   type TEXT         the rest of the line (UTF-8) into the dialog's edit box
 //   save FILE.png     the shown picture as a PNG file
 //   end               asks the program to end (the quit message, code 0)
+//   close             the window's close request, as its close button sends
 //
 // While a dialog is up, press, click and answer go to it (keys on their
 // press), and type waits for one.
@@ -31,7 +32,7 @@
 
 namespace {
 
-enum class Op { wait, idle, press, release, move, click, answer, save, end, type };
+enum class Op { wait, idle, press, release, move, click, answer, save, end, type, close };
 
 struct Command {
     Op op;
@@ -210,6 +211,8 @@ bool parse_line(char* text, int line, std::vector<Command>* out) {
         c.path = words[1];
     } else if (same_word(name, "end") && want(0)) {
         c.op = Op::end;
+    } else if (same_word(name, "close") && want(0)) {
+        c.op = Op::close;
     } else {
         return fail(line, std::string("unknown command '") + words[0] + "'");
     }
@@ -348,6 +351,9 @@ bool run_command(const Command& c, uint64_t* due) {
     case Op::end:
         script.ended = true;
         host_post_quit_message(0);
+        return true;
+    case Op::close:
+        host_post_message(SCRIPT_WINDOW, WM_CLOSE, 0, 0);
         return true;
     }
     return true;

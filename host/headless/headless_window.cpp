@@ -2,6 +2,7 @@
 // painted picture with its colours, for frame hashes and PNG captures, and a
 // menu whose commands a test can choose.
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "host/common/png_io.h"
 #include "host/common/window_paint.h"
 #include "host/headless/headless.h"
+#include "host/headless/headless_internal.h"
 #include "host/host.h"
 
 namespace {
@@ -179,7 +181,41 @@ int host_menu_bar_height(HostWindow window) {
 
 // Test control -----------------------------------------------------------------
 
+namespace {
+
+struct FrameCapture {
+    std::string dir;  // empty: frames are not captured
+    uint64_t last_hash = 0;
+};
+
+FrameCapture& capture() {
+    static FrameCapture c;
+    return c;
+}
+
+}  // namespace
+
+void headless_capture_frames(const char* host_dir) {
+    capture() = FrameCapture{host_dir ? host_dir : "", 0};
+}
+
+void headless_capture_frame_at(uint64_t now_ms) {
+    FrameCapture& c = capture();
+    if (c.dir.empty() || !win().painted) return;
+    uint64_t hash = headless_frame_hash();
+    if (hash == c.last_hash) return;
+    c.last_hash = hash;
+    char name[32];
+    std::snprintf(name, sizeof name, "/%06llu.png", static_cast<unsigned long long>(now_ms / 20));
+    std::string path = c.dir + name, error;
+    if (headless_capture_png(path.c_str(), &error)) return;
+    std::fprintf(stderr, "novari: cannot write the frame %s: %s\n", path.c_str(), error.c_str());
+    c.dir.clear();
+    host_exit(1);
+}
+
 void headless_window_reset() {
+    capture() = FrameCapture{};
     win() = HeadlessWindow{};
     window_paint_reset();
     menu_model_reset();
