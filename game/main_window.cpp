@@ -177,12 +177,29 @@ void confirm_exit(HostWindow window) {
     host_post_quit_message(0);
 }
 
-void show_about_box(HostWindow window) {
-    // TODO about dialog through the host's dialogs
-    host_message_box(window, SJ("ノヴァリ"), program_title(), MB_OK | MB_ICONINFORMATION);
+intptr_t about_dialog_proc(HostWindow dialog, uint32_t message, uintptr_t wparam, intptr_t) {
+    if (message == WM_INITDIALOG) {
+        centre_dialog(dialog, main_window());
+        return 1;
+    }
+    if (message == WM_COMMAND && (wparam == IDOK || wparam == IDCANCEL)) {
+        host_end_dialog(dialog, 0);
+        return 1;
+    }
+    return 0;
 }
 
-void open_help(HostWindow window) {
-    (void)window;
-    host_log("help %s", HELP_FILE_NAME);
+void show_about_box(HostWindow window) {
+    // "ABOUTDIALOG": the program's name and its port, and an OK button.
+    static HostDialogControl controls[3];
+    static HostDialogTemplate about{};
+    if (!about.controls) {
+        controls[0] = {HOST_CONTROL_STATIC, 0xFFFF, 10, 10, 140, 10, SJ(PROGRAM_TITLE)};
+        controls[1] = {HOST_CONTROL_STATIC, 0xFFFF, 10, 24, 140, 10, SJ("Linux 版 1.0")};
+        controls[2] = {HOST_CONTROL_BUTTON, IDOK, 55, 42, 50, 14, "OK"};
+        about = HostDialogTemplate{SJ("バージョン情報"), 160, 64, controls, 3};
+    }
+    host_dialog_box(window, &about, about_dialog_proc);
 }
+
+void open_help(HostWindow window) { host_open_help(window, HELP_FILE_NAME); }

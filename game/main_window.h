@@ -44,6 +44,7 @@ void check_font_menu(int index);
 int main_command_handler(HostWindow window, uint32_t message, uintptr_t wparam, intptr_t lparam);
 // Asks; unless cancelled, stores the settings and posts the quit message.
 void confirm_exit(HostWindow window);
-// The about box.
+// The about box "ABOUTDIALOG" and its procedure.
 void show_about_box(HostWindow window);
+intptr_t about_dialog_proc(HostWindow dialog, uint32_t message, uintptr_t wparam, intptr_t lparam);
 void open_help(HostWindow window);

@@ -167,6 +167,28 @@ TEST_F(MainWindow, MenuCommands) {
     EXPECT_EQ(w, 640);
 }
 
+TEST_F(MainWindow, HelpAndAboutBox) {
+    set("Installed", "1");
+    view->dir.write("medium/WNOVARI.HTML", "<p>help</p>");
+    create_main_window();  // a first start: full screen
+    ASSERT_TRUE(in_full_screen());
+    // F1 opens help without leaving full screen; the Help item leaves it first.
+    host_post_message(main_window(), WM_KEYDOWN, VK_F1, 0);
+    pump_messages();
+    EXPECT_TRUE(in_full_screen());
+    EXPECT_NE(log().find("help Wnovari.html"), std::string::npos) << log();
+    event_log_clear();
+    ASSERT_TRUE(headless_choose_menu(IDM_HELP));
+    pump_messages();
+    EXPECT_FALSE(in_full_screen());
+    EXPECT_NE(log().find("help Wnovari.html"), std::string::npos) << log();
+    // The about box, closed with its OK button.
+    ASSERT_TRUE(headless_set_script("answer ok\n", "test"));
+    ASSERT_TRUE(headless_choose_menu(IDM_ABOUT));
+    pump_messages();
+    EXPECT_NE(log().find("バージョン情報"), std::string::npos) << log();
+}
+
 TEST_F(MainWindow, FullScreenRefusedStaysInAWindow) {
     set("Installed", "1");
     headless_refuse_full_screen(true);
