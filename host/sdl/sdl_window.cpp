@@ -25,6 +25,7 @@ struct SdlWindow {
     int client_width = 640, client_height = 400;  // in a window
     SDL_Rect picture_rect{0, 0, 640, 400};  // client coordinates
     bool has_picture = false;
+    bool picture_presented = false;  // the first frame with a picture has been shown
     int frames_wanted = 0;
     bool drawing = false;
     // The strip as last drawn while nothing of the UI moved: a frame that
@@ -327,6 +328,10 @@ void sdl_draw_frame() {
     // such as the picture viewer, skips its frame and its pointer query).
     if (sdl_menu_present() || sdl_box_active() || sdl_dialog_active()) draw_ui(ui_moved);
     SDL_RenderPresent(w.renderer);
+    if (w.has_picture && !w.picture_presented) {
+        w.picture_presented = true;  // for the start-up benchmark
+        host_log("window: first picture shown");
+    }
     w.drawing = false;
     sdl_menu_after_frame();
     sdl_dialog_after_frame();
