@@ -13,11 +13,12 @@ maker=$2
 work=$3
 source "$(dirname "$0")/e2e_common.sh"
 
-e2e_require_tools xvfb-run Xvfb xdotool import convert openbox xprop
+e2e_require_tools Xvfb xdotool import convert openbox xprop
 if [ -z "${NOVARI_E2E_INSIDE:-}" ]; then
-    exec xvfb-run -a -s "-screen 0 1600x1280x24" env NOVARI_E2E_INSIDE=1 "$0" "$@"
+    e2e_run_in_xvfb 1600x1280x24 "$0" "$@"
 fi
 
+mkdir -p "$work"
 e2e_start_window_manager "$work/openbox.log"
 export SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0
 e2e_sanitizer_env
