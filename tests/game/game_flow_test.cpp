@@ -2,6 +2,7 @@
 // novari-kit game: the attract sequence, the main menu, the ways it ends.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -104,11 +105,27 @@ TEST_F(GameFlow, StartAndBonusPlayTheirScenarioAndTheMenuComesBack) {
     }
 }
 
-TEST_F(GameFlow, LoadOffersTheSlots) {
-    GameRun r = run(std::string(TO_MENU) + click_button(1) + "idle\nclick right 300 200\nwait 50\n");
+std::string keys(std::initializer_list<const char*> names) {
+    std::string s;
+    for (const char* k : names) s += std::string("idle\npress ") + k + "\nwait 2\nrelease " + k + "\n";
+    return s;
+}
+
+TEST_F(GameFlow, LoadResumesASlotAndACancelShowsTheMenuAgain) {
+    // The story autosaves; afterwards Load, the autosave slot (the fifth line).
+    GameRun r = run(std::string(TO_MENU) + click_button(0) + "idle\nclick left 300 200\nidle\n" +
+                    "move 600 390\nwait 5\n" + click_button(1) + "move 600 390\n" +
+                    keys({"Down", "Down", "Down", "Down", "Enter"}) + "idle\nclick left 300 200\n" +
+                    "idle\nclick left 300 200\nwait 100\n");
     EXPECT_EQ(r.exit_code, 3) << r.err;
+    EXPECT_TRUE(has(r.log, "write C:\\datalast.sav")) << r.log;
+    size_t saved = r.log.find("write C:\\datalast.sav");
+    EXPECT_NE(r.log.find("message: 本編です。", saved), std::string::npos) << "resumed: " << r.log;
     // Cancelled: the menu again without rebuilding the screen.
+    r = run(std::string(TO_MENU) + click_button(1) + "move 600 390\n" + keys({"Escape"}) + "wait 50\n");
+    EXPECT_EQ(r.exit_code, 3) << r.err;
     Stages s = stages(r.log);
+    EXPECT_EQ(std::count(s.begin(), s.end(), s.back()), 1);
     EXPECT_EQ(std::count_if(s.begin(), s.end(), [](const std::string& x) { return x.rfind("main menu", 0) == 0; }),
               1) << r.log;
 }

@@ -117,8 +117,9 @@ bool make_files(std::vector<std::pair<std::string, Bytes>>* files, std::string* 
     }
     Bytes bank = build_parts_bank(parts, error);
     Bytes menu = main_menu_file(error);
-    Bytes start = scenario("*MAIN\nfadein 1\n本編です。\\P\nstop\n", error);
-    Bytes omake = scenario("*MAIN\nfadein 1\nおまけです。\\P\nstop\n", error);
+    Bytes start = scenario(
+        "*MAIN\nshow \"@a:scene\", 0, 0, 0\nfadein 1\nautosave\n本編です。\\P\nstop\n", error);
+    Bytes omake = scenario("*MAIN\nshow \"@a:title\", 0, 0, 0\nfadein 1\nおまけです。\\P\nstop\n", error);
     if (bank.empty() || menu.empty() || start.empty() || omake.empty()) return false;
     *files = {
         {"KORVEL.EDO", flat(320, 200, 9)},

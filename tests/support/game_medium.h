@@ -10,7 +10,8 @@
 //   scene.edo   640 × 300, for the opening
 //   music00.mid, music01.mid  short tunes
 //   bank00.itw  the frame tiles of styles 0..4
-//   start.hgo, omake.hgo  a line of text each, then the end of the game
+//   start.hgo   scene.edo, an autosave, a line of text, the end of the game
+//   omake.hgo   title.edo, a line of text, the end of the game
 //   opening1.dat, opening2.dat  short shows that say which one runs
 #pragma once
 
