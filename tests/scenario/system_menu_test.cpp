@@ -101,4 +101,27 @@ TEST_F(SystemMenuTest, MenuEscapeKeepsItClosed) {
     EXPECT_EQ(global("@C"), 1);
 }
 
+// A load from the system menu of a choice menu leaves the menu first and
+// is carried out at depth 0: nothing more of the menu runs before the game
+// goes on from the autosave point (where the menu comes again).
+TEST_F(SystemMenuTest, ALoadInsideAChoiceMenuLeavesItFirst) {
+    const std::string game =
+        "*MAIN\n@A = 1\nautosave\nchoose M\n@AFTER = @AFTER + 1\nstop\n"
+        "menu M\n  item \"a\"\n    @BODY = @BODY + 1\n  end\nend\n";
+    // Esc in the menu, ロード, up to the autosave line, the notice; then "a".
+    std::string script = key("Escape") + key("Enter") + key("Up") + key("Enter") + key("Space") + key("Enter");
+    ASSERT_TRUE(play(game, script));
+    EXPECT_EQ(log_of({"scenario: load", "scenario: menu", "menu: chose -1", "menu: chose 0", "menu: chose 4",
+                      "prompt: \"ロードしました\""}),
+              (std::vector<std::string>{"scenario: load \"@b:start.hgo\"", "scenario: menu \"M\"",
+                                        "menu: chose -1",  // the menu cancelled: the system menu
+                                        "menu: chose 0",   // ロード
+                                        "menu: chose 4",   // the autosave line
+                                        "prompt: \"ロードしました\"", "scenario: load \"@b:start.hgo\"",
+                                        "scenario: menu \"M\"", "menu: chose 0"}));
+    EXPECT_EQ(interpreter.depth, 0);
+    EXPECT_EQ(global("@BODY"), 1);
+    EXPECT_EQ(global("@AFTER"), 1);
+}
+
 }  // namespace
