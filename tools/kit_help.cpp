@@ -31,6 +31,7 @@ const KitHelp kit_helps[] = {
     {"hgo", "Scenarios: compile, decompile, disassemble, run headless",
      "  compile SRC OUT       scenario source (UTF-8) to a .hgo file\n"
      "  --compress            wrap the file as a compressed block\n"
+     "  --encoding cp932      SRC is in Shift-JIS (code page 932), not UTF-8\n"
      "  decompile IN OUT.src  any .hgo file back to source\n"
      "  disasm IN             the label table, then one instruction a line\n"
      "  run NAME              start the scenario NAME (a virtual path, @b:start)\n"

@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include <strings.h>
+
+#include "host/host.h"
 #include "resources/block_codec.h"
 #include "tools/kit.h"
 #include "tools/lib/hgo_compiler.h"
@@ -14,22 +17,38 @@
 int kit_hgo_compile(int argc, char** argv) {
     const char* paths[2] = {nullptr, nullptr};
     int count = 0;
-    bool compress = false;
+    bool compress = false, cp932 = false;
     for (int i = 2; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--compress")) compress = true;
-        else if ((argv[i][0] == '-' && argv[i][1]) || count == 2) return kit_fail("usage: hgo compile SRC OUT [--compress]");
+        else if (!std::strcmp(argv[i], "--encoding") && i + 1 < argc) {
+            const char* name = argv[++i];
+            if (!strcasecmp(name, "cp932") || !strcasecmp(name, "shift-jis") || !strcasecmp(name, "sjis")) cp932 = true;
+            else if (strcasecmp(name, "utf-8") && strcasecmp(name, "utf8"))
+                return kit_usage_error("hgo compile: --encoding takes utf-8 or cp932, not '%s'", name);
+        }
+        else if ((argv[i][0] == '-' && argv[i][1]) || count == 2)
+            return kit_fail("usage: hgo compile SRC OUT [--compress] [--encoding cp932]");
         else paths[count++] = argv[i];
     }
-    if (count != 2) return kit_fail("usage: hgo compile SRC OUT [--compress]");
+    if (count != 2) return kit_fail("usage: hgo compile SRC OUT [--compress] [--encoding cp932]");
     if (!kit_check_output(paths[1])) return 1;
     unsigned char* source = nullptr;
     size_t size = 0;
     if (!kit_read_file(paths[0], &source, &size, KIT_MAX_TEXT)) return kit_fail("cannot read %s", paths[0]);
     if (!kit_check_size(paths[0], size, KIT_MAX_TEXT, "a scenario source")) return std::free(source), 1;
+    std::string text(reinterpret_cast<const char*>(source), size);
+    std::free(source);
+    if (cp932) {
+        // Each Shift-JIS byte becomes at most three of UTF-8.
+        std::string utf8(text.size() * 3 + 1, '\0');
+        if (text.find('\0') != std::string::npos || !host_sjis_to_utf8(text.c_str(), utf8.data(), utf8.size()))
+            return kit_fail("%s: not Shift-JIS (code page 932)", paths[0]);
+        utf8.resize(std::strlen(utf8.c_str()));
+        text.swap(utf8);
+    }
     std::vector<uint8_t> file;
     std::vector<std::string> errors;
-    bool ok = hgo_compile(paths[0], reinterpret_cast<const char*>(source), size, &file, &errors);
-    std::free(source);
+    bool ok = hgo_compile(paths[0], text.data(), text.size(), &file, &errors);
     if (!ok) {
         for (const std::string& e : errors) std::fprintf(stderr, "%s\n", e.c_str());
         return 1;

@@ -38,7 +38,7 @@ const KitCommand kit_commands[] = {
      "game MEDIUM [--prefix DIR] [--script FILE] [--log FILE] [--screen WxH] [--frames DIR]"},
     {"gmw", kit_gmw, "gmw build MANIFEST OUT | gmw extract IN DIR | gmw dump IN"},
     {"hgo", kit_hgo,
-     "hgo compile SRC OUT [--compress] | hgo decompile IN OUT.src | hgo disasm IN | hgo run NAME [--data DIR] [--script FILE] [--dump-globals] [--log FILE] "
+     "hgo compile SRC OUT [--compress] [--encoding cp932] | hgo decompile IN OUT.src | hgo disasm IN | hgo run NAME [--data DIR] [--script FILE] [--dump-globals] [--log FILE] "
      "[--max-steps N]"},
     {"ini", kit_ini,
      "ini get FILE SECTION KEY [DEFAULT] | ini getint FILE SECTION KEY DEFAULT | "
@@ -47,7 +47,9 @@ const KitCommand kit_commands[] = {
     {"itw", kit_itw, "itw build MANIFEST OUT | itw list IN | itw extract IN DIR"},
     {"medium", kit_medium, "medium build MANIFEST DIR"},
     {"midi", kit_midi, "midi play FILE [--wav OUT [--max-length SECONDS] | --loop]"},
-    {"pak", kit_pak, "pak build OUT FILE... | pak list PAK | pak extract PAK NAME OUT"},
+    {"pak", kit_pak,
+     "pak build OUT DIR|FILE... [--cut-names] | pak list PAK | pak extract PAK NAME OUT | "
+     "pak extract PAK --all DIR"},
     {"sav", kit_sav, "sav dump FILE | sav new-system FILE [NAME=VALUE...]"},
     {"view", kit_view, "view FILE.edo [--screenshot OUT.png]"},
     {"setup", kit_setup, "setup MEDIUM [--prefix DIR] [--script FILE] [--log FILE]"},

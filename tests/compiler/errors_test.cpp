@@ -15,6 +15,14 @@ struct ErrorCase {
 
 const ErrorCase error_cases[] = {
     {"*MAIN\nfrobnicate 1\n", "test.src:2:1: unknown command 'frobnicate'\n"},
+    // Hints where the mistake is common.
+    {"fadeni 1\n$COUNT = 1\nIt's late.\n12 o'clock\nHello there\n",
+     "test.src:1:1: unknown command 'fadeni'; did you mean fadein?\n"
+     "test.src:2:1: unexpected character '$'; variables begin with @ (global) or _ (local)\n"
+     "test.src:3:3: malformed number '''; a story line that begins with ASCII begins with '>'\n"
+     "test.src:4:5: malformed number '''; a story line that begins with ASCII begins with '>'\n"
+     "test.src:5:1: unknown command 'Hello'; a story line that begins with ASCII begins with '>'\n"},
+    {"fadein\nfadein 1, 2\n", "test.src:1:7: 'fadein' takes 1 operand, not 0\ntest.src:2:9: 'fadein' takes 1 operand; this one has more\n"},
     {"*MAIN\nif 1\n  @A = 1\n", "test.src:2:1: 'if' has no 'end'\n"},
     {"menu M\n  item \"a\"\n", "test.src:1:1: 'menu' has no 'end'\ntest.src:2:3: 'item' has no 'end'\n"},
     {"*MAIN\ngoto NOWHERE\ncall B\n@X = choose M\n",
@@ -75,6 +83,26 @@ TEST(CompileErrors, EveryErrorIsReportedWithItsPlace) {
     for (const ErrorCase& c : error_cases) {
         EXPECT_EQ(compile_errors(c.source), c.errors) << c.source;
     }
+}
+
+// A source in Shift-JIS is named as such, once, and read with --encoding cp932.
+TEST(CompileErrors, ASourceInShiftJisIsNamed) {
+    TempDir dir;
+    const std::string sjis = "*MAIN\n\x82\xA0\x82\xA2\n";  // あい
+    dir.write("sjis.src", sjis + sjis.substr(6));
+    KitRun run = run_kit({"hgo", "compile", dir.path("sjis.src"), dir.path("out.hgo")});
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_EQ(run.err, dir.path("sjis.src") + ":2:1: not UTF-8; it looks like Shift-JIS: convert it with "
+                       "`iconv -f CP932 -t UTF-8`, or compile it with --encoding cp932\n");
+    KitRun converted = run_kit({"hgo", "compile", dir.path("sjis.src"), dir.path("out.hgo"), "--encoding", "cp932"});
+    EXPECT_EQ(converted.exit_code, 0) << converted.err;
+    dir.write("utf8.src", "*MAIN\nあい\nあい\n");
+    KitRun same = run_kit({"hgo", "compile", dir.path("utf8.src"), dir.path("utf8.hgo")});
+    EXPECT_EQ(same.exit_code, 0) << same.err;
+    EXPECT_EQ(dir.read("out.hgo"), dir.read("utf8.hgo"));
+    dir.write("latin1.src", "> caf\xE9\n");
+    KitRun other = run_kit({"hgo", "compile", dir.path("latin1.src"), dir.path("out.hgo")});
+    EXPECT_NE(other.err.find(":1:6: not UTF-8 (the byte 0xE9)"), std::string::npos) << other.err;
 }
 
 TEST(CompileErrors, StringsAndFilesHaveTheirLimits) {

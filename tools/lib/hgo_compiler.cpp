@@ -288,8 +288,16 @@ bool compile_operands(Compiler& c, const InstructionInfo& info, int optional, co
                       size_t string_max = 0) {
     const char* sig = info.signature;
     size_t count = std::strlen(sig);
+    // How many operands the word takes, for a line with too few or too many.
+    auto takes = [&]() {
+        size_t least = count - static_cast<size_t>(optional);
+        std::string n = least == count ? std::to_string(count) : std::to_string(least) + " to " + std::to_string(count);
+        return std::string("'") + word + "' takes " + n + (count == 1 ? " operand" : " operands");
+    };
     for (size_t i = 0; i < count; ++i) {
         if (i > 0) skip_comma(c);
+        if (word && at_end(c) && count - i > static_cast<size_t>(optional) && sig[i] != OPERAND_EXPRESSION)
+            return fail(c, peek(c).column, takes() + ", not " + std::to_string(i));
         if (at_end(c) && count - i <= static_cast<size_t>(optional)) {
             for (; i < count; ++i) {
                 if (sig[i] == OPERAND_WORD || sig[i] == OPERAND_OFFSET) emit_word(c, 0);
@@ -329,6 +337,9 @@ bool compile_operands(Compiler& c, const InstructionInfo& info, int optional, co
             for (const HgoNameUse& m : menus) c.uses.push_back({m.name, {c.line, m.column}, false});
         }
     }
+    if (word && !at_end(c) && count > 0 && is_symbol(peek(c), ","))
+        return fail(c, peek(c).column, takes() + "; this one has more");
+    if (word && !at_end(c) && count == 0) return fail(c, peek(c).column, takes());
     return expect_end(c);
 }
 
@@ -816,6 +827,44 @@ bool compile_store(Compiler& c) {
     return emit_string(c, name, column);
 }
 
+// The words a statement may begin with, beside the command words.
+const char* const STATEMENT_WORDS[] = {"if", "unless", "elif", "else", "switch", "case", "default", "break",
+                                       "again", "menu", "item", "block", "end", "table", "black", "sblack",
+                                       "bytes", nullptr};
+
+// Edits (insertions, deletions, changes) from a to b.
+size_t edit_distance(const std::string& a, const std::string& b) {
+    std::vector<size_t> row(b.size() + 1);
+    for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (size_t i = 1; i <= a.size(); ++i) {
+        size_t diagonal = row[0];
+        row[0] = i;
+        for (size_t j = 1; j <= b.size(); ++j) {
+            size_t up = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] != b[j - 1])});
+            diagonal = up;
+        }
+    }
+    return row[b.size()];
+}
+
+constexpr const char* STORY_LINE_HINT = "; a story line that begins with ASCII begins with '>'";
+
+// "; did you mean fadein?" for a word one or two edits from a known one;
+// else, for a line of words (prose), where story lines begin.
+std::string unknown_word_hint(const std::string& word, bool prose) {
+    std::string best;
+    size_t best_distance = word.size() < 5 ? 1 : 2;
+    auto consider = [&](const char* known) {
+        size_t d = edit_distance(word, known);
+        if (d <= best_distance && (best.empty() || d < best_distance)) best = known, best_distance = d;
+    };
+    for (const HgoCommandWord* w = HGO_COMMAND_WORDS; w->word; ++w) consider(w->word);
+    for (const char* const* w = STATEMENT_WORDS; *w; ++w) consider(*w);
+    if (!best.empty()) return "; did you mean " + best + "?";
+    return prose ? STORY_LINE_HINT : "";
+}
+
 bool compile_keyword(Compiler& c, const std::string& word, int column);
 
 // An opening line with an error still opens its block, so that its end
@@ -893,7 +942,8 @@ bool compile_keyword(Compiler& c, const std::string& word, int column) {
     for (const HgoCommandWord* w = HGO_COMMAND_WORDS; w->word; ++w) {
         if (word == w->word) return compile_command(c, *w);
     }
-    return fail(c, column, "unknown command '" + word + "'");
+    bool prose = c.tokens.size() > 2 && c.tokens[1].type == TOKEN_WORD;
+    return fail(c, column, "unknown command '" + word + "'" + unknown_word_hint(word, prose));
 }
 
 void compile_statement(Compiler& c, const HgoLine& line, size_t start) {
@@ -913,7 +963,10 @@ void compile_statement(Compiler& c, const HgoLine& line, size_t start) {
     std::string message;
     int column = 0;
     if (!hgo_tokenize(line, start, &c.tokens, &message, &column)) {
-        fail(c, column, message);
+        // Prose that trips the tokenizer ("It's late.") is a story line.
+        bool prose = std::isalnum(static_cast<unsigned char>(line.text[start])) &&
+                     column > hgo_column_of(line.text, start) + 1;
+        fail(c, column, message + (prose ? STORY_LINE_HINT : ""));
         return;
     }
     const HgoToken& first = c.tokens[0];
@@ -926,7 +979,8 @@ void compile_statement(Compiler& c, const HgoLine& line, size_t start) {
         return;
     }
     if (first.type != TOKEN_WORD) {
-        fail(c, first.column, "a command is expected, not '" + first.text + "'");
+        fail(c, first.column, "a command is expected, not '" + first.text + "'" +
+                                  (first.type == TOKEN_NUMBER ? STORY_LINE_HINT : ""));
         return;
     }
     ++c.at;
@@ -954,6 +1008,58 @@ void compile_line(Compiler& c, const HgoLine& raw) {
     else if (first == '>' || first == '\\' || first >= 0x80) compile_message(c, line, start);
     else compile_statement(c, line, start);
     if (here(c) != before) c.statement_ends.push_back({here(c), {c.line, hgo_column_of(line.text, start) + 1}});
+}
+
+// ---------------------------------------------------------------------------
+// The source's encoding
+
+// Length of the well-formed UTF-8 sequence at s (at most n bytes), 0 if none.
+size_t utf8_sequence(const unsigned char* s, size_t n) {
+    size_t length = s[0] < 0x80 ? 1 : s[0] >= 0xC2 && s[0] < 0xE0 ? 2 : s[0] >= 0xE0 && s[0] < 0xF0 ? 3
+                                    : s[0] >= 0xF0 && s[0] < 0xF5 ? 4 : 0;
+    if (length == 0 || length > n) return 0;
+    for (size_t i = 1; i < length; ++i)
+        if ((s[i] & 0xC0) != 0x80) return 0;
+    if (length == 3 && ((s[0] == 0xE0 && s[1] < 0xA0) || (s[0] == 0xED && s[1] >= 0xA0))) return 0;
+    if (length == 4 && ((s[0] == 0xF0 && s[1] < 0x90) || (s[0] == 0xF4 && s[1] >= 0x90))) return 0;
+    return length;
+}
+
+// True when every byte of s reads as code page 932: ASCII, half-width kana,
+// and lead bytes each with their trail byte.
+bool looks_like_cp932(const unsigned char* s, size_t n) {
+    for (size_t i = 0; i < n; ++i) {
+        unsigned char b = s[i];
+        if (b < 0x80 || (b >= 0xA1 && b <= 0xDF)) continue;
+        bool lead = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+        if (!lead || i + 1 >= n || s[i + 1] < 0x40 || s[i + 1] == 0x7F || s[i + 1] > 0xFC) return false;
+        ++i;
+    }
+    return true;
+}
+
+// A source in another encoding would give an error on every line that is not
+// ASCII: one error, at its first byte that is not UTF-8, says what it is.
+bool check_encoding(Compiler& c, const char* source, size_t size) {
+    const auto* s = reinterpret_cast<const unsigned char*>(source);
+    int line = 1;
+    size_t line_start = 0;
+    for (size_t i = 0; i < size;) {
+        size_t length = utf8_sequence(s + i, size - i);
+        if (length == 0) {
+            char byte[8];
+            std::snprintf(byte, sizeof byte, "0x%02X", s[i]);
+            error_at(c, {line, hgo_column_of(source + line_start, i - line_start) + 1},
+                     looks_like_cp932(s, size)
+                         ? "not UTF-8; it looks like Shift-JIS: convert it with `iconv -f CP932 -t UTF-8`, "
+                           "or compile it with --encoding cp932"
+                         : std::string("not UTF-8 (the byte ") + byte + "); the scenario language is written in UTF-8");
+            return false;
+        }
+        if (s[i] == '\n') ++line, line_start = i + 1;
+        i += length;
+    }
+    return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -1092,6 +1198,10 @@ bool hgo_compile(const char* file_name, const char* source, size_t size, std::ve
     if (size >= 3 && std::memcmp(source, "\xEF\xBB\xBF", 3) == 0) {
         source += 3;
         size -= 3;
+    }
+    if (!check_encoding(c, source, size)) {
+        report(c, errors);
+        return false;
     }
     for (const HgoLine& line : hgo_split_lines(source, size)) compile_line(c, line);
     check_open_blocks(c);

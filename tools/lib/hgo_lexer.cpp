@@ -121,7 +121,7 @@ bool hgo_tokenize(const HgoLine& line, size_t start, std::vector<HgoToken>* toke
             if (length == 1 && !std::strchr("+-*/<>!(),=", c)) {
                 *message = "unexpected character '" +
                            std::string(s + i, hgo_utf8_length(c) > n - i ? 1 : hgo_utf8_length(c)) +
-                           "'";
+                           "'" + (c == '$' ? "; variables begin with @ (global) or _ (local)" : "");
                 *column = col;
                 return false;
             }
