@@ -40,12 +40,22 @@ PlayTest::PlayTest() {
     std::vector<BankPart> parts = sample_frame_parts(0, 2, 16, 0, 15, 4);
     std::string error;
     put_file("bank00.itw", build_parts_bank(parts, &error));
-    put_file("ROOM.EDO", picture(640, 400, 0));
-    put_file("GIRL.EDO", picture(480, 300, 5));
-    put_file("SMALL.EDO", picture(64, 40, 9));
-    put_file("WIDE.EDO", picture(640, 200, 3));
-    put_file("WAKU.EDO", picture(640, 400, 7));  // what a loaded game starts on
+    put_picture("ROOM.EDO", 640, 400, 0);
+    put_picture("GIRL.EDO", 480, 300, 5);
+    put_picture("SMALL.EDO", 64, 40, 9);
+    put_picture("WIDE.EDO", 640, 200, 3);
+    put_picture("WAKU.EDO", 640, 400, 7);  // what a loaded game starts on
     EXPECT_TRUE(open_scenario_stage("test"));
+}
+
+void PlayTest::restart() {
+    reset_everything();
+    headless_set_directories(dirs.prefix().c_str(), dirs.medium().c_str());
+    EXPECT_TRUE(open_scenario_stage("test"));
+}
+
+void PlayTest::put_picture(const std::string& name, int width, int height, int first_colour) const {
+    put_file(name, picture(width, height, first_colour));
 }
 
 PlayTest::~PlayTest() { reset_everything(); }

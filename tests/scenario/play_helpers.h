@@ -37,6 +37,11 @@ struct PlayTest : testing::Test {
     // Pixels of a rectangle that are not colour.
     int pixels_not(int buffer, int x, int y, int width, int height, int colour) const;
     void put_file(const std::string& name, const std::vector<uint8_t>& bytes) const;
+    // A picture of bands of colours 1..15.
+    void put_picture(const std::string& name, int width, int height, int first_colour = 0) const;
+    // The whole system back to its start, the stage opened again, the
+    // medium kept.
+    void restart();
 
     ViewDirs dirs;
 };
