@@ -35,6 +35,63 @@ struct TextRenderer {
 };
 TextRenderer text;
 
+// Every mask once rendered, by face, size, weight and character code: the
+// host renders a character only the first time it is drawn, and a page then
+// prints at the speed of copying its masks. Direct-mapped; a page of text
+// holds far fewer characters than the table has slots.
+struct GlyphMask {
+    bool used;
+    int8_t font;        // index into the font table
+    int16_t height_asked;  // the description's height and width: the size
+    int16_t width_asked;
+    int16_t weight;
+    int32_t code;
+    int32_t width, height;      // the cell, as Glyph
+    uint64_t ink[GLYPH_CELLS];  // bit c of row r: ink at column c
+};
+constexpr int GLYPH_MASK_SLOTS = 1024;
+GlyphMask glyph_masks[GLYPH_MASK_SLOTS];
+
+void forget_glyph_masks() {
+    for (GlyphMask& m : glyph_masks) m.used = false;
+}
+
+bool mask_is(const GlyphMask& m, int code, const FontDescription& d) {
+    return m.used && m.code == code && m.font == text.index && m.height_asked == d.height &&
+           m.width_asked == d.width && m.weight == d.weight;
+}
+
+GlyphMask& mask_slot(int code, const FontDescription& d) {
+    uint32_t h = static_cast<uint32_t>(code) * 2654435761u ^ static_cast<uint32_t>(d.height) * 40503u ^
+                 static_cast<uint32_t>(text.index) * 97u;
+    return glyph_masks[(h >> 8) % GLYPH_MASK_SLOTS];
+}
+
+void keep_mask(GlyphMask& m, const Glyph& g, const FontDescription& d) {
+    m.used = true;
+    m.font = static_cast<int8_t>(text.index);
+    m.height_asked = static_cast<int16_t>(d.height);
+    m.width_asked = static_cast<int16_t>(d.width);
+    m.weight = static_cast<int16_t>(d.weight);
+    m.code = g.code;
+    m.width = g.width;
+    m.height = g.height;
+    for (int r = 0; r < GLYPH_CELLS; ++r) {
+        uint64_t bits = 0;
+        for (int c = 0; c < GLYPH_CELLS; ++c)
+            if (g.cells[r][c] == 0) bits |= uint64_t{1} << c;
+        m.ink[r] = bits;
+    }
+}
+
+void expand_mask(const GlyphMask& m, Glyph* g) {
+    g->width = m.width;
+    g->height = m.height;
+    g->code = m.code;
+    for (int r = 0; r < GLYPH_CELLS; ++r)
+        for (int c = 0; c < GLYPH_CELLS; ++c) g->cells[r][c] = (m.ink[r] >> c & 1) ? 0 : 1;
+}
+
 const char* face_for_host(int index, const FontDescription& d) {
     if (text.override_face[index][0]) return text.override_face[index];
     return host_sjis(d.face);
@@ -90,22 +147,26 @@ void rasterise(int code, int minimum_height) {
 
 // The glyph's top-left at (col × 8 + shadow shift, y); what falls outside the
 // picture is clipped.
-void put_glyph(const Glyph& g, int col, int y, int ink, int paper) {
+void put_mask(const GlyphMask& g, int col, int y, int ink, int paper) {
     int x = col * 8 + text.shadow_shift;
-    for (int r = 0; r < g.height; ++r) {
+    int first = x < 0 ? -x : 0;
+    int last = x + g.width > PICTURE_WIDTH ? PICTURE_WIDTH - x : g.width;
+    for (int r = 0; r < g.height && first < last; ++r) {
         int py = y + r;
         if (py < 0) continue;
         if (py >= PICTURE_HEIGHT) break;
-        for (int c = 0; c < g.width; ++c) {
-            int px = x + c;
-            if (px < 0) continue;
-            if (px >= PICTURE_WIDTH) break;
-            uint8_t* pixel = pixel_ptr(px, py);
-            if (g.cells[r][c] == 0)
-                *pixel = static_cast<uint8_t>(ink);
-            else if (paper != -1)
-                *pixel = static_cast<uint8_t>(paper);
+        uint8_t* row = pixel_ptr(x + first, py);
+        if (!row) break;
+        int span = last - first;
+        uint64_t bits = g.ink[r] >> first;
+        if (span < 64) bits &= (uint64_t{1} << span) - 1;
+        if (paper == -1) {
+            // Transparent paper: only the ink pixels are touched.
+            for (; bits; bits &= bits - 1) row[__builtin_ctzll(bits)] = static_cast<uint8_t>(ink);
+            continue;
         }
+        for (int c = 0; c < span; ++c, bits >>= 1)
+            row[c] = static_cast<uint8_t>(bits & 1 ? ink : paper);
     }
     mark_dirty(x, y, g.width, g.height);
 }
@@ -113,18 +174,21 @@ void put_glyph(const Glyph& g, int col, int y, int ink, int paper) {
 }  // namespace
 
 void reset_text_renderer() {
+    forget_glyph_masks();
     if (text.font) host_delete_font(text.font);
     std::memset(&text, 0, sizeof text);
     text.description = FontTable[0];
 }
 
 void release_text_renderer() {
+    forget_glyph_masks();
     if (text.font) host_delete_font(text.font);
     text.font = 0;
     text.created = false;
 }
 
 void init_text_renderer() {
+    forget_glyph_masks();
     add_exit_handler(release_text_renderer);
     read_overrides();
     select_font(0);
@@ -144,21 +208,39 @@ int select_font(int index) {
 
 int current_font() { return text.index; }
 
-const Glyph* render_glyph(int code, int size) {
+namespace {
+
+// The mask of a character at size 16 or 32, rendered by the host only when
+// it is not kept yet.
+const GlyphMask& glyph_mask(int code, int size) {
+    FontDescription asked = text.description;
+    if (size == 32) {
+        asked.height = 2 * text.base_height;
+        asked.width = 17;
+    }
+    GlyphMask& m = mask_slot(code, asked);
+    if (mask_is(m, code, asked)) return m;
     refresh_metrics();
     if (size != 32) {
         rasterise(code, 16);
-        return &text.glyph;
+    } else {
+        // Double size: a font of twice the height and width 17 for this one
+        // character, then the normal font again. The cell follows the large
+        // font's own metrics.
+        text.description = asked;
+        create_font();
+        refresh_metrics();
+        rasterise(code, 32);
+        select_font(text.index);
     }
-    // Double size: a font of twice the height and width 17 for this one
-    // character, then the normal font again. The cell follows the large
-    // font's own metrics.
-    text.description.height = 2 * text.base_height;
-    text.description.width = 17;
-    create_font();
-    refresh_metrics();
-    rasterise(code, 32);
-    select_font(text.index);
+    keep_mask(m, text.glyph, asked);
+    return m;
+}
+
+}  // namespace
+
+const Glyph* render_glyph(int code, int size) {
+    expand_mask(glyph_mask(code, size), &text.glyph);
     return &text.glyph;
 }
 
@@ -199,14 +281,14 @@ void draw_text_sized(const char* s, int col, int y, int colour, int paper, int s
         } else {
             p += 1;
         }
-        const Glyph* g = render_glyph(code, size);
+        const GlyphMask& g = glyph_mask(code, size);
         if (shadow) {
             text.shadow_shift = 1;
-            put_glyph(*g, c, y + 1, shadow_ink, paper);
+            put_mask(g, c, y + 1, shadow_ink, paper);
             text.shadow_shift = 0;
-            put_glyph(*g, c, y, ink, -1);
+            put_mask(g, c, y, ink, -1);
         } else {
-            put_glyph(*g, c, y, ink, paper);
+            put_mask(g, c, y, ink, paper);
         }
         c += step;
     }

@@ -223,3 +223,43 @@ TEST(TextNumbers, LeadBytes) {
     for (int b : {0x81, 0x9F, 0xE0, 0xFC}) EXPECT_EQ(is_sjis_lead_byte(b), 1) << b;
     for (int b : {0x00, 0x41, 0x80, 0xA0, 0xDF, 0xFD, 0xFF}) EXPECT_EQ(is_sjis_lead_byte(b), 0) << b;
 }
+
+// Masks are kept once rendered; what is drawn from them is what the host
+// rendered, and a mask of one face or size never stands in for another.
+TEST_F(Text, KeptMasksDrawExactlyWhatTheHostRendered) {
+    const char* line = "\x88\x9F\x82\xA0" "Ag\x8A\xBF\x8E\x9A";  // 亜あAg漢字
+    auto area = [&](int y, int height) {
+        std::vector<uint8_t> pixels;
+        for (int r = y; r < y + height; ++r)
+            for (int x = 0; x < 640; ++x) pixels.push_back(*pixel_ptr(x, r));
+        return pixels;
+    };
+    struct Case {
+        int font, size, colour;
+    } cases[] = {{0, 16, 2}, {1, 16, 0x1F3}, {0, 32, 4}, {1, 32, 5}};
+    std::vector<std::vector<uint8_t>> cold;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.font * 100 + c.size);
+        clear_screen(9);
+        // The cache forgets everything when the renderer starts again.
+        release_text_renderer();
+        init_text_renderer();
+        select_font(c.font);
+        draw_text_sized(line, 3, 10, c.colour, 7, c.size);
+        draw_text_sized(line, 3, 200, c.colour, 7, c.size);  // from the kept masks
+        EXPECT_EQ(area(10, 40), area(200, 40));
+        cold.push_back(area(10, 40));
+    }
+    // Now all four from one cache, in another order: each as it was drawn cold.
+    for (int i : {3, 1, 2, 0}) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.font * 100 + c.size);
+        clear_screen(9);
+        select_font(c.font);
+        draw_text_sized(line, 3, 10, c.colour, 7, c.size);
+        EXPECT_EQ(area(10, 40), cold[size_t(i)]);
+        const Glyph* g = render_glyph(HIRAGANA_A, c.size);
+        EXPECT_EQ(g->code, HIRAGANA_A);
+        EXPECT_GE(g->height, c.size);
+    }
+}
