@@ -1,5 +1,7 @@
 // novari-kit hgo: scenario files. disasm lists one; run plays one in the
 // headless host, as the main menu would start it.
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -111,11 +113,7 @@ int hgo_run(int argc, char** argv) {
         }
     }
     if (!name) return kit_fail("%s", RUN_USAGE);
-    if (data_dir) {
-        char real[4096];
-        if (!realpath(data_dir, real)) return kit_fail("no directory %s", data_dir);
-        headless_set_directories(file_view_prefix().c_str(), real);
-    }
+    if (data_dir && !use_medium_directory(data_dir)) return kit_fail("no directory %s", data_dir);
     headless_on_stuck(report_stuck);
     if (!open_scenario_stage("hgo run")) return kit_fail("cannot open the headless window");
     // As the game starts: the system data file of the save directory (drive
@@ -142,6 +140,28 @@ int hgo_run(int argc, char** argv) {
     host_exit(0);
 }
 
+constexpr const char* PLAY_USAGE = "usage: hgo play NAME [--data DIR]";
+
+// The scenario in a real window: novari-kit-sdl plays it. The arguments
+// are checked here first, so that a mistyped command gets its own answer
+// even where no display can be opened.
+int hgo_play(int argc, char** argv) {
+    const char* name = nullptr;
+    for (int i = 2; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--data") && i + 1 < argc) {
+            const char* dir = argv[++i];
+            struct stat st;
+            if (stat(dir, &st) != 0 || !S_ISDIR(st.st_mode)) return kit_fail("no directory %s", dir);
+        } else if (argv[i][0] == '-' || name) {
+            return kit_fail("%s", PLAY_USAGE);
+        } else {
+            name = argv[i];
+        }
+    }
+    if (!name) return kit_fail("%s", PLAY_USAGE);
+    return kit_run_sdl_program(argc, argv);
+}
+
 }  // namespace
 
 // tools/kit_hgo_compile.cpp
@@ -158,6 +178,7 @@ struct HgoCommand {
 const HgoCommand hgo_commands[] = {
     {"disasm", hgo_disasm},
     {"run", hgo_run},
+    {"play", hgo_play},
     {"compile", kit_hgo_compile},
     {"decompile", kit_hgo_decompile},
     {nullptr, nullptr},
@@ -170,6 +191,6 @@ int kit_hgo(int argc, char** argv) {
         for (const HgoCommand* c = hgo_commands; c->name; ++c)
             if (!std::strcmp(c->name, argv[1])) return c->run(argc, argv);
     }
-    return kit_fail("usage: hgo compile SRC OUT [--compress] | hgo decompile IN OUT.src | hgo disasm IN | %s",
-                    RUN_USAGE + 7);
+    return kit_fail("usage: hgo compile SRC OUT [--compress] | hgo decompile IN OUT.src | hgo disasm IN | %s | %s",
+                    RUN_USAGE + 7, PLAY_USAGE + 7);
 }

@@ -39,7 +39,7 @@ const KitCommand kit_commands[] = {
     {"gmw", kit_gmw, "gmw build MANIFEST OUT | gmw extract IN DIR | gmw dump IN"},
     {"hgo", kit_hgo,
      "hgo compile SRC OUT [--compress] [--encoding cp932] | hgo decompile IN OUT.src | hgo disasm IN | hgo run NAME [--data DIR] [--script FILE] [--dump-globals] [--log FILE] "
-     "[--max-steps N]"},
+     "[--max-steps N] | hgo play NAME [--data DIR]"},
     {"ini", kit_ini,
      "ini get FILE SECTION KEY [DEFAULT] | ini getint FILE SECTION KEY DEFAULT | "
      "ini set FILE SECTION KEY VALUE | ini delete-key FILE SECTION KEY | "

@@ -8,6 +8,7 @@
 
 int kitsdl_midi(int argc, char** argv);
 int kitsdl_view(int argc, char** argv);
+int kitsdl_hgo(int argc, char** argv);
 
 namespace {
 
@@ -19,6 +20,7 @@ struct KitCommand {
 
 const KitCommand kitsdl_commands[] = {
     {"midi", kitsdl_midi, "midi play FILE [--loop]"},
+    {"hgo", kitsdl_hgo, "hgo play NAME [--data DIR]"},
     {"view", kitsdl_view, "view FILE.edo [--screenshot OUT.png]"},
     {nullptr, nullptr, nullptr},
 };

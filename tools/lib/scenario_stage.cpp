@@ -1,5 +1,12 @@
 #include "tools/lib/scenario_stage.h"
 
+#include <sys/stat.h>
+
+#include <climits>
+#include <cstdlib>
+
+#include "host/common/file_view.h"
+
 #include "display/frame_buffer.h"
 #include "display/frames.h"
 #include "display/palette.h"
@@ -35,5 +42,13 @@ bool open_scenario_stage(const char* caption) {
     set_frame_style(2, 2, 16, 30);
     set_frame_style(3, 2, 16, 40);
     set_frame_style(4, 1, 2, 50);
+    return true;
+}
+
+bool use_medium_directory(const char* host_dir) {
+    char real[PATH_MAX];
+    struct stat st;
+    if (!realpath(host_dir, real) || stat(real, &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+    file_view_configure(file_view_prefix().c_str(), real);
     return true;
 }
