@@ -65,3 +65,19 @@ e2e_run_in_xvfb() {  # SCREEN (WxHxDEPTH) COMMAND...
     rm -rf "$dir"
     exit "$status"
 }
+
+# Polls until COMMAND succeeds (about 10 seconds at most: other tests may
+# share the processors), else calls the script's fail with WHAT. No fixed
+# waits: a loaded machine only makes it slower.
+poll() {
+    local what=$1
+    shift
+    for _ in $(seq 200); do
+        if "$@" 2>/dev/null; then return 0; fi
+        sleep 0.05
+    done
+    fail "$what"
+}
+
+# Sets wid to the first visible window whose name starts with PATTERN.
+e2e_find_window() { wid=$(xdotool search --onlyvisible --name "^$1" | head -1) && [ -n "$wid" ]; }

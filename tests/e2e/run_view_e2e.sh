@@ -42,18 +42,7 @@ echo "ok: screenshot"
 "$kit" view view.edo 2>view.stderr &
 pid=$!
 trap 'kill "$pid" "$wm_pid" 2>/dev/null || true' EXIT
-# Polls until COMMAND succeeds (about 10 seconds at most: other tests may
-# share the processors). No fixed waits: a loaded machine only makes it slower.
-poll() {
-    local what=$1
-    shift
-    for _ in $(seq 200); do
-        if "$@" 2>/dev/null; then return 0; fi
-        sleep 0.05
-    done
-    fail "$what"
-}
-find_window() { wid=$(xdotool search --onlyvisible --name '^novari-kit view' | head -1) && [ -n "$wid" ]; }
+find_window() { e2e_find_window 'novari-kit view'; }
 wid=""
 poll "no window" find_window
 size_is() { [ "$(xdotool getwindowgeometry "$wid" | awk '/Geometry/ {print $2}')" = "$1" ]; }

@@ -1,0 +1,149 @@
+#!/usr/bin/env bash
+# novari-kit hgo play on a real window under Xvfb, on a small scenario over
+# the demo medium's pictures and frame tiles: the framed message window
+# shows its Japanese text character by character, a click goes on, the
+# next picture dissolves in, Esc in the click wait hides the window until a
+# key, the last click ends the scenario with status 0, and closing the
+# window quits. The shots play_*.png stay in WORK_DIR for a person to look at.
+#
+# usage: run_play_e2e.sh NOVARI_KIT DEMO_MEDIUM WORK_DIR   (exit 77: skipped)
+set -euo pipefail
+kit=$1
+demo=$2
+work=$3
+source "$(dirname "$0")/e2e_common.sh"
+
+e2e_require_tools Xvfb xdotool import convert openbox xprop
+if [ -z "${NOVARI_E2E_INSIDE:-}" ]; then
+    e2e_run_in_xvfb 1280x1024x24 "$0" "$@"
+fi
+[ -f "$demo/bank00.itw" ] && [ -f "$demo/EDOFILE.PAK" ] || { echo "skipped: no demo medium at $demo"; exit 77; }
+mkdir -p "$work"
+e2e_start_window_manager "$work/play_openbox.log"
+export SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0
+e2e_sanitizer_env
+export NOVARI_PREFIX="$work/play_prefix"
+medium="$work/play_medium"
+rm -rf "$medium"
+mkdir -p "$medium"
+cp "$demo/bank00.itw" "$demo/EDOFILE.PAK" "$medium/"
+cd "$work"
+
+fail() {
+    echo "FAIL: $*"
+    [ -f play.stderr ] && cat play.stderr
+    exit 1
+}
+
+# The demo's room (480 x 300 at the origin, so the framed window below it),
+# then its beach dissolved in.
+cat >play.src <<'SRC'
+*MAIN
+fadeout 0
+show "@a:room", 0, 0, 0
+fadein 1
+@WAWA_FLG = 4
+「こんにちは。ここは海の見える小さな町です。」\P
+show "@a:beach", 0, 0, 1
+波の音が、遠くから聞こえてくる。\P
+stop
+SRC
+"$kit" hgo compile play.src "$medium/E2EPLAY.HGO" || fail "compile"
+
+"$kit" hgo play @b:e2eplay --data "$medium" 2>play.stderr &
+pid=$!
+trap 'kill "$pid" "$wm_pid" 2>/dev/null || true' EXIT
+find_window() { e2e_find_window 'novari-kit hgo play'; }
+wid=""
+poll "no window" find_window
+xdotool windowfocus --sync "$wid" 2>/dev/null || true
+# The client area (640 x 400, no menu strip) is the bottom of the window.
+shot() { import -window "$wid" "$1"; }
+# The pixel at picture position X Y of a shot, as "r,g,b".
+colour_at() {
+    local height
+    height=$(convert "$1" -format "%h" info:)
+    local y=$(($3 + height - 400))
+    convert "$1" -format "%[fx:int(255*u.p{$2,$y}.r)],%[fx:int(255*u.p{$2,$y}.g)],%[fx:int(255*u.p{$2,$y}.b)]" info:
+}
+# Pixels of the first text line that are not the window's fill colour.
+text_pixels() {
+    local height fill
+    height=$(convert "$1" -format "%h" info:)
+    fill=$(colour_at "$1" 600 370)
+    convert "$1" -crop "600x18+16+$((height - 400 + 322))" +repage -fill black -opaque "rgb($fill)" \
+        -fill white +opaque black -format "%[fx:int(mean*w*h)]" info:
+}
+# Whether the blinking click-wait marker shows (two columns left of the
+# window's right edge, on its last line): white pixels there.
+marker_shows() {
+    local height
+    height=$(convert "$1" -format "%h" info:)
+    [ "$(convert "$1" -crop "16x18+608+$((height - 400 + 360))" +repage -fill black +opaque white \
+        -format "%[fx:int(mean*w*h)]" info:)" -gt 0 ]
+}
+# Waits for the marker (it blinks: on for 24 ticks, off for 19).
+wait_marker() { shot play_wait.png && marker_shows play_wait.png; }
+click() {
+    xdotool mousemove --window "$wid" 320 200 mousedown 1
+    sleep 0.1
+    xdotool mouseup 1
+}
+
+# The framed window opens below the picture and fills with text.
+framed() { shot play_frame.png && [ "$(colour_at play_frame.png 600 370)" != "0,0,0" ]; }
+poll "the framed message window did not open" framed
+fill=$(colour_at play_frame.png 600 370)
+counts=()
+for i in $(seq 100); do
+    shot "play_typing_$i.png"
+    counts+=("$(text_pixels "play_typing_$i.png")")
+    if marker_shows "play_typing_$i.png"; then break; fi
+done
+distinct=$(printf '%s\n' "${counts[@]}" | grep -v '^0$' | sort -u | wc -l)
+[ "$distinct" -ge 3 ] || fail "the text did not appear character by character: ${counts[*]}"
+mv "play_typing_$((${#counts[@]} / 2)).png" play_typing.png 2>/dev/null || true
+rm -f play_typing_*.png
+echo "ok: framed window, text appears character by character (${counts[*]})"
+
+# Esc in the click wait shows the picture behind the window until a key.
+poll "no click-wait marker" wait_marker
+room=$(colour_at play_frame.png 300 100)
+xdotool key --window "$wid" Escape
+hidden() { shot play_peek.png && [ "$(colour_at play_peek.png 600 370)" != "$fill" ]; }
+poll "Esc did not hide the window" hidden
+xdotool key --window "$wid" space
+shown_again() { shot play_back.png && [ "$(colour_at play_back.png 600 370)" = "$fill" ]; }
+poll "a key did not bring the window back" shown_again
+echo "ok: Esc peeks behind the window"
+
+# A click goes on: the beach dissolves in (six ticks: too quick for a shot
+# to catch reliably).
+poll "no click-wait marker after the peek" wait_marker
+click
+beach() { shot play_beach.png && [ "$(colour_at play_beach.png 300 100)" != "$room" ]; }
+poll "the next picture did not come" beach
+echo "ok: picture changed"
+
+# The next click wait, then the last click ends the scenario.
+more_text() { shot play_text2.png && [ "$(text_pixels play_text2.png)" -gt 0 ]; }
+poll "no text on the beach" more_text
+poll "no click-wait marker on the beach" wait_marker
+click
+gone() { ! kill -0 "$pid"; }
+poll "the scenario did not end" gone
+wait "$pid" || fail "hgo play ended with $?"
+echo "ok: the end of the scenario ends the run"
+
+# Closing the window quits.
+"$kit" hgo play @b:e2eplay --data "$medium" 2>play.stderr &
+pid=$!
+wid=""
+poll "no window the second time" find_window
+poll "no click-wait marker the second time" wait_marker
+# The window manager's close (Alt+F4 to the focused window), as a player does.
+xdotool windowactivate --sync "$wid" 2>/dev/null || true
+xdotool key alt+F4
+poll "closing the window did not quit" gone
+wait "$pid" || true
+echo "ok: closing the window quits"
