@@ -81,3 +81,18 @@ poll() {
 
 # Sets wid to the first visible window whose name starts with PATTERN.
 e2e_find_window() { wid=$(xdotool search --onlyvisible --name "^$1" | head -1) && [ -n "$wid" ]; }
+
+# The game polls keys and buttons: a press and release that both arrive in
+# one pass would go unseen, so each is held a moment, as a hand holds it.
+# KEY (an xdotool key name) or the left button, to the window $wid. A
+# program may end on the press: the release then finds no window.
+e2e_press() {
+    xdotool keydown --window "$wid" "$1"
+    sleep 0.1
+    xdotool keyup --window "$wid" "$1" 2>/dev/null || true
+}
+e2e_click() {
+    xdotool mousedown --window "$wid" 1
+    sleep 0.1
+    xdotool mouseup --window "$wid" 1 2>/dev/null || true
+}

@@ -71,9 +71,9 @@ xdotool windowfocus --sync "$wid" 2>/dev/null || true
 # picture; the items stand at 384..), lines at rows 6..10 (y 120..219).
 # The pointer starts off the menu, so the keyboard highlights line 0.
 expect "highlight 0"
-xdotool key --window "$wid" Down
+e2e_press Down
 expect "highlight 1"
-xdotool key --window "$wid" Down
+e2e_press Down
 expect "highlight 2"
 # Line 2 (y 160..179) white at its left end, line 0 not.
 shot_when menu_keys.png 390 162 FFFFFF
@@ -97,7 +97,7 @@ sleep 0.3
 import -window "$wid" "$work/prompt.png"
 echo "ok: prompt.png"
 xdotool mousemove --sync --window "$wid" 5 5
-xdotool key --window "$wid" space
+e2e_press space
 expect closed
 
 # The question under a prompt: keyboard mode (the pointer is off the
@@ -105,12 +105,12 @@ expect closed
 # complement of the frames' dark blue.
 expect "highlight 0"
 shot_when yes_no.png 230 245 EEDD99
-xdotool key --window "$wid" Down
+e2e_press Down
 expect "highlight 1"
-xdotool key --window "$wid" Up
+e2e_press Up
 expect "highlight 0"
 # The program ends on the key press; the release may find no window.
-xdotool key --window "$wid" Return 2>/dev/null || true
+e2e_press Return 2>/dev/null || true
 expect "yes 1"
 wait "$app_pid" || fail "the program ended with $?"
 trap 'kill "$wm_pid" 2>/dev/null || true' EXIT

@@ -85,9 +85,8 @@ marker_shows() {
 # Waits for the marker (it blinks: on for 24 ticks, off for 19).
 wait_marker() { shot play_wait.png && marker_shows play_wait.png; }
 click() {
-    xdotool mousemove --window "$wid" 320 200 mousedown 1
-    sleep 0.1
-    xdotool mouseup 1
+    xdotool mousemove --window "$wid" 320 200
+    e2e_click
 }
 
 # The framed window opens below the picture and fills with text.
@@ -109,10 +108,10 @@ echo "ok: framed window, text appears character by character (${counts[*]})"
 # Esc in the click wait shows the picture behind the window until a key.
 poll "no click-wait marker" wait_marker
 room=$(colour_at play_frame.png 300 100)
-xdotool key --window "$wid" Escape
+e2e_press Escape
 hidden() { shot play_peek.png && [ "$(colour_at play_peek.png 600 370)" != "$fill" ]; }
 poll "Esc did not hide the window" hidden
-xdotool key --window "$wid" space
+e2e_press space
 shown_again() { shot play_back.png && [ "$(colour_at play_back.png 600 370)" = "$fill" ]; }
 poll "a key did not bring the window back" shown_again
 echo "ok: Esc peeks behind the window"
