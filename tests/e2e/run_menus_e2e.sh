@@ -110,7 +110,7 @@ expect "highlight 1"
 e2e_press Up
 expect "highlight 0"
 # The program ends on the key press; the release may find no window.
-e2e_press Return 2>/dev/null || true
+e2e_press Return
 expect "yes 1"
 wait "$app_pid" || fail "the program ended with $?"
 trap 'kill "$wm_pid" 2>/dev/null || true' EXIT
