@@ -3,7 +3,7 @@
 # the demo medium's pictures and frame tiles: the framed message window
 # shows its Japanese text character by character, a click goes on, the
 # next picture dissolves in, Esc in the click wait hides the window until a
-# key, the last click ends the scenario with status 0, and closing the
+# key and then opens the system menu, the last click ends the scenario with status 0, and closing the
 # window quits. The shots play_*.png stay in WORK_DIR for a person to look at.
 #
 # usage: run_play_e2e.sh NOVARI_KIT DEMO_MEDIUM WORK_DIR   (exit 77: skipped)
@@ -115,6 +115,14 @@ e2e_press space
 shown_again() { shot play_back.png && [ "$(colour_at play_back.png 600 370)" = "$fill" ]; }
 poll "a key did not bring the window back" shown_again
 echo "ok: Esc peeks behind the window"
+# Then the system menu (a frame right of the picture, over black); Esc
+# cancels it and the click wait goes on.
+menu_up() { shot play_system_menu.png && [ "$(colour_at play_system_menu.png 520 270)" != "0,0,0" ]; }
+poll "no system menu after the peek" menu_up
+e2e_press Escape
+menu_gone() { shot play_menu_gone.png && [ "$(colour_at play_menu_gone.png 520 270)" = "0,0,0" ]; }
+poll "Esc did not close the system menu" menu_gone
+echo "ok: the system menu opens after the peek and Esc closes it"
 
 # A click goes on: the beach dissolves in (six ticks: too quick for a shot
 # to catch reliably).
