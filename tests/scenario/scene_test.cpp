@@ -189,11 +189,14 @@ TEST_F(SceneTest, MusicChangesGoThroughTheMusicModule) {
 
 TEST_F(SceneTest, LongNamesAreCutWhereTheFixedBuffersEnd) {
     // 19 characters of a picture name: "@a:room.edo" and eight more.
+    // 23 of a pair's names, 27 of a tune's.
     EXPECT_TRUE(play("*MAIN\nop 11 0 \"@a:room.edoABCDEFGHIJKL\"\n"
-                     "op 11 8 \"@a:music02_ABCDEFGHIJKLMNOPQRSTUVWXYZ\"\nstop\n"));
+                     "op 11 8 \"@a:music02_ABCDEFGHIJKLMNOPQRSTUVWXYZ\"\nfadeout 0\n"
+                     "op 11 3 \"@a:room.edoABCDEFGHIJKLMNOP\", \"@a:wide\", 0\nstop\n"));
     EXPECT_EQ(log_of({"picture:", "music:"}),
               (std::vector<std::string>{"picture: base \"@a:room.edoABCDEFGH\"",
-                                        "music: play \"@a:music02_ABCDEFGHIJKLMNOP\""}));
+                                        "music: play \"@a:music02_ABCDEFGHIJKLMNOP\"",
+                                        "picture: pair \"@a:room.edoABCDEFGHIJKL\""}));
 }
 
 }  // namespace
