@@ -10,6 +10,7 @@
 #include "host/host.h"
 #include "platform/timer.h"
 #include "resources/program.h"
+#include "scenario/interpreter.h"
 
 struct FuzzPlayer {
     uint32_t tick = 0;
@@ -21,8 +22,18 @@ inline FuzzPlayer fuzz_player;
 // A key every four ticks: Enter half the time, else Down or Esc, drawn at
 // random (the same draws in every run), so that no loop of menus and
 // notices holds the player for ever as a fixed round of keys can.
+// Game time a run may take: menus, notices and the system menu answered
+// for ever wait for the player, not for the interpreter's instruction
+// budget, so past this the game is ended as a scenario that broke a limit.
+constexpr uint32_t FUZZ_RUN_TICKS = 20000;
+
 inline void fuzz_feed_keys() {
     FuzzPlayer& p = fuzz_player;
+    if (p.tick == FUZZ_RUN_TICKS) {
+        interpreter.stop_flag = true;
+        interpreter.faulted = true;
+        interpreter.fault_reason = "fuzz run out of time";
+    }
     int phase = static_cast<int>(p.tick++ % 4);
     if (phase == 0) {
         p.random = p.random * 1103515245u + 12345u;

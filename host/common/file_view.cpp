@@ -299,3 +299,11 @@ uint32_t file_view_drives() {
 }
 
 uint32_t host_logical_drives() { return file_view_drives(); }
+
+namespace {
+std::string stand_in_path;
+}
+
+void file_view_set_stand_in(const char* host_path) { stand_in_path = host_path ? host_path : ""; }
+
+const char* file_view_stand_in() { return stand_in_path.empty() ? nullptr : stand_in_path.c_str(); }

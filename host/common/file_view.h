@@ -35,5 +35,11 @@ size_t windows_name_start(const char* windows_path);
 // Bit n for each mapped drive ('A' + n).
 uint32_t file_view_drives();
 
+// For fuzz targets only: a host file that reading a missing file opens
+// instead, so that a scenario naming files that are not there goes on
+// without the retry box that only a player can answer (null: none).
+void file_view_set_stand_in(const char* host_path);
+const char* file_view_stand_in();
+
 // The host prefix directory.
 const std::string& file_view_prefix();

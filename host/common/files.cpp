@@ -130,7 +130,8 @@ bool write_and_log(const char* windows_path, const std::string& host, const void
 
 FILE* host_fopen(const char* path, const char* mode) {
     std::string host;
-    if (!map(path, &host)) return nullptr;
+    const char* stand_in = mode[0] == 'r' ? file_view_stand_in() : nullptr;
+    if (!map(path, &host)) return stand_in ? std::fopen(stand_in, mode) : nullptr;
     // A directory is not a file to open, as on Windows (Linux would give a
     // stream whose reads fail).
     struct stat st;
@@ -138,7 +139,9 @@ FILE* host_fopen(const char* path, const char* mode) {
         errno = EISDIR;
         return nullptr;
     }
-    return std::fopen(host.c_str(), mode);
+    FILE* f = std::fopen(host.c_str(), mode);
+    if (!f && errno == ENOENT && stand_in) return std::fopen(stand_in, mode);
+    return f;
 }
 
 bool host_map_path(const char* path, char* host_path, size_t host_path_size) {
