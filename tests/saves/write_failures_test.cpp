@@ -2,7 +2,6 @@
 // reports the failure: a read-only directory, a full disk, a failing sync or
 // rename. As root the directory and the disk are real (a small tmpfs, made
 // read-only or filled up); otherwise the host is told to fail at that step.
-#include <dirent.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,20 +19,11 @@
 #include "saves/save_slots.h"
 #include "saves/system_data.h"
 #include "tests/saves/saves_helpers.h"
+#include "tests/support/kill_rounds.h"
 
 namespace {
 
 enum class Failure { read_only_directory, full_disk, sync, rename };
-
-std::set<std::string> entries_of(const std::string& dir) {
-    std::set<std::string> names;
-    if (DIR* d = opendir(dir.c_str())) {
-        while (dirent* e = readdir(d))
-            if (e->d_name[0] != '.') names.insert(e->d_name);
-        closedir(d);
-    }
-    return names;
-}
 
 void write_host_file(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
@@ -70,7 +60,7 @@ struct WriteFailures : SavesTest, testing::WithParamInterface<Failure> {
             case Failure::sync: headless_write_fail(HeadlessWriteStep::sync, EIO, -1); break;
             case Failure::rename: headless_write_fail(HeadlessWriteStep::rename, EIO, -1); break;
         }
-        before = entries_of(dir);
+        before = directory_entries(dir);
     }
     void TearDown() override {
         chmod(dir.c_str(), 0755);
@@ -95,7 +85,7 @@ TEST_P(WriteFailures, KeepTheOldFileAndTellThePlayer) {
                                                    "データの書き込みに失敗しました"}));
     EXPECT_EQ(dirs.dir.read("prefix/drive_c/GAME/data1.sav"), old_slot);
     EXPECT_EQ(dirs.dir.read("prefix/drive_c/GAME/novacon.sav"), old_system);
-    EXPECT_EQ(entries_of(dir), before);  // no half-written file left beside them
+    EXPECT_EQ(directory_entries(dir), before);  // no half-written file left beside them
 }
 
 std::string failure_name(const testing::TestParamInfo<Failure>& info) {
