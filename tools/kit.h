@@ -72,9 +72,15 @@ int kit_run_sdl_program(int argc, char** argv);
 // read, is no picture (told from its first bytes) or is larger than one can be.
 bool kit_read_picture(const char* path, std::vector<uint8_t>* file);
 
+struct PngColour;
+// The 16 colours of a picture's palette: an EDO picture's levels (level x 17)
+// or the first 16 entries of a palette PNG. False with the error printed.
+bool kit_read_palette(const char* path, PngColour palette[16]);
+// The colours of an EDO header, level x 17.
+void kit_edo_palette(const uint8_t* header, PngColour palette[16]);
+
 // The sixteen colours of a plain PC palette, then greys: for writing
 // pictures that carry no colours of their own (parts, menu pictures).
-struct PngColour;
 void kit_plain_palette(PngColour palette[256]);
 
 // Reads a host file and hands it to the reader of its format; a file that

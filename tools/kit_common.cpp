@@ -94,6 +94,32 @@ bool kit_write_file(const char* host_path, const void* data, size_t size) {
     return write_file_safely(host_path, data, size);
 }
 
+void kit_edo_palette(const uint8_t* header, PngColour palette[16]) {
+    uint8_t levels[48];
+    edo_unpack_palette(header, levels);
+    for (int c = 0; c < 16; ++c)  // levels are blue, red, green
+        palette[c] = {uint8_t(levels[3 * c + 1] * 17), uint8_t(levels[3 * c + 2] * 17), uint8_t(levels[3 * c] * 17)};
+}
+
+bool kit_read_palette(const char* path, PngColour palette[16]) {
+    unsigned char* data = nullptr;
+    size_t size = 0;
+    if (!kit_read_file(path, &data, &size, KIT_MAX_PICTURE)) return kit_fail("cannot read %s", path), false;
+    std::vector<uint8_t> file(data, data + size);
+    std::free(data);
+    if (!kit_check_size(path, size, KIT_MAX_PICTURE, "a picture")) return false;
+    if (size >= EDO_HEADER_SIZE && edo_has_tag(file.data(), size)) {
+        kit_edo_palette(file.data(), palette);
+        return true;
+    }
+    PngImage image;
+    std::string error;
+    if (!png_read_memory(file.data(), size, &image, &error))
+        return kit_fail("%s is neither an EDO picture nor a PNG (%s)", path, error.c_str()), false;
+    if (!image.indexed) return kit_fail("%s: a palette is taken from a palette PNG, not a true-colour one", path), false;
+    for (int c = 0; c < 16; ++c) palette[c] = c < image.palette_count ? image.palette[c] : PngColour{0, 0, 0};
+    return true;
+}
 
 void kit_plain_palette(PngColour palette[256]) {
     static const uint8_t base[16][3] = {

@@ -14,21 +14,20 @@ namespace {
 
 constexpr int FRAME_WIDTH = 640, FRAME_HEIGHT = 400;
 
-void palette_of(const uint8_t* header, PngColour palette[16]) {
-    uint8_t levels[48];
-    edo_unpack_palette(header, levels);
-    for (int c = 0; c < 16; ++c)  // levels are blue, red, green
-        palette[c] = {uint8_t(levels[3 * c + 1] * 17), uint8_t(levels[3 * c + 2] * 17),
-                      uint8_t(levels[3 * c] * 17)};
-}
+void palette_of(const uint8_t* header, PngColour palette[16]) { kit_edo_palette(header, palette); }
 
-int edo_info(const char* path) {
+int edo_info(const char* path, bool short_form) {
     std::vector<uint8_t> file;
     if (!kit_read_picture(path, &file)) return 1;
     const uint8_t* h = file.data();
     int cols = edo_width_cols(h);
     if (cols < 0 || edo_height(h) < 0)
         return kit_fail("%s: a damaged header: %d columns by %d rows", path, cols, edo_height(h));
+    if (short_form) {  // one line, as identify gives it
+        std::printf("%s EDO %dx%d variant %s key %d %zu bytes\n", path, cols * 8, edo_height(h),
+                    edo_uses_skip_runs(h) ? "B" : "A", edo_key_colour(h), file.size());
+        return 0;
+    }
     std::printf("width: %d columns (%d pixels)\n", cols, cols * 8);
     std::printf("height: %d rows\n", edo_height(h));
     std::printf("variant: %s\n", edo_uses_skip_runs(h) ? "B (skip runs)" : "A");
@@ -39,9 +38,12 @@ int edo_info(const char* path) {
         std::printf("key colour: %d\n", key);
     uint8_t levels[48];
     edo_unpack_palette(h, levels);
-    std::printf("palette (blue red green):\n");
+    PngColour rgb[16];
+    palette_of(h, rgb);
+    std::printf("palette (levels 0..15 in the file's order blue red green, then as RGB):\n");
     for (int c = 0; c < 16; ++c)
-        std::printf("  %2d: %2d %2d %2d\n", c, levels[3 * c], levels[3 * c + 1], levels[3 * c + 2]);
+        std::printf("  %2d: %2d %2d %2d  #%02X%02X%02X\n", c, levels[3 * c], levels[3 * c + 1], levels[3 * c + 2],
+                    rgb[c].red, rgb[c].green, rgb[c].blue);
     return 0;
 }
 
@@ -108,15 +110,38 @@ int edo_decode_png(const char* in, const char* out, const DecodeOptions& o) {
     return kit_write_file(out, png.data(), png.size()) ? 0 : kit_fail("cannot write %s", out);
 }
 
+enum class WidthFix { none, pad, crop };
+
 struct EncodeOptions {
     EdoEncodeOptions edo;
     EdoDither dither = EDO_DITHER_NONE;
+    WidthFix width_fix = WidthFix::none;
+    const char* palette = nullptr;  // --palette FILE
+    bool key_is_colour = false;     // --key-colour: key_colour is matched once the palette is known
+    PngColour key_colour{};
 };
 
+// "#RRGGBB" (or without the #).
+bool parse_colour(const char* text, PngColour* out) {
+    if (*text == '#') ++text;
+    if (std::strlen(text) != 6 || std::strspn(text, "0123456789abcdefABCDEF") != 6) return false;
+    unsigned long v = std::strtoul(text, nullptr, 16);
+    *out = {uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)};
+    return true;
+}
+
 bool parse_encode_options(int argc, char** argv, EncodeOptions* o) {
-    for (int i = 0; i < argc; i += 2) {  // every option takes one value
+    for (int i = 0; i < argc; i += 2) {  // every option takes one value, but --pad and --crop
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
-        if (!std::strcmp(argv[i], "--variant") && value) {
+        if (!std::strcmp(argv[i], "--pad") || !std::strcmp(argv[i], "--crop")) {
+            o->width_fix = argv[i][2] == 'p' ? WidthFix::pad : WidthFix::crop;
+            --i;
+        } else if (!std::strcmp(argv[i], "--palette") && value) {
+            o->palette = value;
+        } else if (!std::strcmp(argv[i], "--key-colour") && value) {
+            if (!parse_colour(value, &o->key_colour)) return kit_fail("--key-colour wants #RRGGBB"), false;
+            o->key_is_colour = true;
+        } else if (!std::strcmp(argv[i], "--variant") && value) {
             if (!std::strcmp(value, "A") || !std::strcmp(value, "a"))
                 o->edo.variant = EDO_VARIANT_A;
             else if (!std::strcmp(value, "B") || !std::strcmp(value, "b"))
@@ -153,12 +178,63 @@ bool uses_16_colours(const PngImage& image) {
     return true;
 }
 
+int colour_distance(const PngColour& a, const uint8_t* rgb) {
+    int r = a.red - rgb[0], g = a.green - rgb[1], b = a.blue - rgb[2];
+    return r * r + g * g + b * b;
+}
+
+// The index of the palette colour nearest to rgb.
+int nearest_colour(const PngColour palette[16], const uint8_t* rgb) {
+    int best = 0;
+    for (int c = 1; c < 16; ++c)
+        if (colour_distance(palette[c], rgb) < colour_distance(palette[best], rgb)) best = c;
+    return best;
+}
+
+// The picture's pixels as red, green, blue triples.
+std::vector<uint8_t> rgb_of(const PngImage& image) {
+    if (!image.indexed) return image.pixels;
+    std::vector<uint8_t> rgb(image.pixels.size() * 3);
+    for (size_t i = 0; i < image.pixels.size(); ++i) {
+        const PngColour& c = image.palette[image.pixels[i]];
+        rgb[3 * i] = c.red, rgb[3 * i + 1] = c.green, rgb[3 * i + 2] = c.blue;
+    }
+    return rgb;
+}
+
+// Pads (with the colour of the rightmost column) or crops the picture to a
+// width that is a multiple of 8.
+void fix_width(PngImage* image, WidthFix fix) {
+    int from = image->width, to = fix == WidthFix::pad ? (from + 7) / 8 * 8 : from / 8 * 8;
+    size_t bytes = image->indexed ? 1 : 3;
+    std::vector<uint8_t> out(size_t(to) * image->height * bytes);
+    for (int y = 0; y < image->height; ++y) {
+        for (int x = 0; x < to; ++x) {
+            int sx = x < from ? x : from - 1;
+            std::memcpy(&out[(size_t(y) * to + x) * bytes], &image->pixels[(size_t(y) * from + sx) * bytes], bytes);
+        }
+    }
+    image->width = to;
+    image->pixels.swap(out);
+}
+
 // A palette PNG of at most 16 colours keeps its indices; anything else is
-// reduced to 16 colours.
-void picture_from_png(const PngImage& image, EdoDither dither, std::vector<uint8_t>* pixels,
-                      uint8_t levels[48]) {
+// reduced to 16 colours, or to the given palette's colours (the nearest one
+// for each pixel) so that pictures shown together share one palette.
+void picture_from_png(const PngImage& image, EdoDither dither, const PngColour* given,
+                      std::vector<uint8_t>* pixels, uint8_t levels[48]) {
     size_t n = size_t(image.width) * image.height;
     pixels->assign(n, 0);
+    if (given) {
+        for (int c = 0; c < 16; ++c) {
+            levels[3 * c] = uint8_t(level_of(given[c].blue));
+            levels[3 * c + 1] = uint8_t(level_of(given[c].red));
+            levels[3 * c + 2] = uint8_t(level_of(given[c].green));
+        }
+        std::vector<uint8_t> rgb = rgb_of(image);
+        for (size_t i = 0; i < n; ++i) (*pixels)[i] = uint8_t(nearest_colour(given, &rgb[3 * i]));
+        return;
+    }
     if (uses_16_colours(image)) {
         std::memset(levels, 0, 48);
         for (int c = 0; c < image.palette_count && c < 16; ++c) {
@@ -169,16 +245,8 @@ void picture_from_png(const PngImage& image, EdoDither dither, std::vector<uint8
         *pixels = image.pixels;
         return;
     }
-    std::vector<uint8_t> rgb;
-    if (image.indexed) {
-        rgb.resize(n * 3);
-        for (size_t i = 0; i < n; ++i) {
-            const PngColour& c = image.palette[image.pixels[i]];
-            rgb[3 * i] = c.red, rgb[3 * i + 1] = c.green, rgb[3 * i + 2] = c.blue;
-        }
-    }
-    quantise_to_16(image.indexed ? rgb.data() : image.pixels.data(), image.width, image.height,
-                   dither, pixels->data(), levels);
+    std::vector<uint8_t> rgb = rgb_of(image);
+    quantise_to_16(rgb.data(), image.width, image.height, dither, pixels->data(), levels);
 }
 
 int edo_encode_png(const char* in, const char* out, const EncodeOptions& o) {
@@ -190,19 +258,34 @@ int edo_encode_png(const char* in, const char* out, const EncodeOptions& o) {
     bool read = kit_check_size(in, size, KIT_MAX_PICTURE, "a picture") && png_read_memory(data, size, &image, &error);
     std::free(data);
     if (!read) return error.empty() ? 1 : kit_fail("%s: %s", in, error.c_str());
-    if (image.width % 8)
-        return kit_fail("%s: the width %d is not a multiple of 8", in, image.width);
+    if (image.width % 8 && o.width_fix == WidthFix::none)
+        return kit_fail("%s: the width %d is not a multiple of 8: give --pad (to %d) or --crop (to %d)", in,
+                        image.width, (image.width + 7) / 8 * 8, image.width / 8 * 8);
+    if (image.width < 8 && o.width_fix == WidthFix::crop)
+        return kit_fail("%s: the width %d leaves nothing to crop to", in, image.width);
     if (image.width > 8 * 32767 || image.height > 32767)
         return kit_fail("%s: too large for an EDO picture", in);
     if (image.indexed) {
         for (uint8_t p : image.pixels)
             if (p >= image.palette_count) return kit_fail("%s: a pixel outside the palette", in);
     }
+    if (image.width % 8) fix_width(&image, o.width_fix);
+    PngColour given[16];
+    if (o.palette && !kit_read_palette(o.palette, given)) return 1;
     EdoPicture picture{image.width, image.height, nullptr, {}};
     std::vector<uint8_t> pixels;
-    picture_from_png(image, o.dither, &pixels, picture.levels);
+    picture_from_png(image, o.dither, o.palette ? given : nullptr, &pixels, picture.levels);
     picture.pixels = pixels.data();
-    std::vector<uint8_t> file = encode_edo(picture, o.edo);
+    EdoEncodeOptions edo = o.edo;
+    if (o.key_is_colour) {  // the nearest entry of the picture's own palette
+        PngColour own[16];
+        for (int c = 0; c < 16; ++c)
+            own[c] = {uint8_t(picture.levels[3 * c + 1] * 17), uint8_t(picture.levels[3 * c + 2] * 17),
+                      uint8_t(picture.levels[3 * c] * 17)};
+        const uint8_t key[3] = {o.key_colour.red, o.key_colour.green, o.key_colour.blue};
+        edo.key = nearest_colour(own, key);
+    }
+    std::vector<uint8_t> file = encode_edo(picture, edo);
     if (file.empty()) return kit_fail("%s: cannot encode this picture", in);
     return kit_write_file(out, file.data(), file.size()) ? 0 : kit_fail("cannot write %s", out);
 }
@@ -210,7 +293,8 @@ int edo_encode_png(const char* in, const char* out, const EncodeOptions& o) {
 }  // namespace
 
 int kit_edo(int argc, char** argv) {
-    if (argc == 3 && !std::strcmp(argv[1], "info")) return edo_info(argv[2]);
+    if (argc == 3 && !std::strcmp(argv[1], "info")) return edo_info(argv[2], false);
+    if (argc == 4 && !std::strcmp(argv[1], "info") && !std::strcmp(argv[3], "--short")) return edo_info(argv[2], true);
     // An option typed first would otherwise make a file name look like a bad option.
     bool files_first = argc >= 4 && std::strncmp(argv[2], "--", 2) && std::strncmp(argv[3], "--", 2);
     if (argc >= 4 && !files_first && (!std::strcmp(argv[1], "decode") || !std::strcmp(argv[1], "encode"))) {
@@ -229,7 +313,7 @@ int kit_edo(int argc, char** argv) {
         if (!kit_check_output(argv[3])) return 1;
         return edo_encode_png(argv[2], argv[3], o);
     }
-    kit_fail("usage: edo info IN | edo decode IN OUT.png [--frame] [--at COL,ROW] [--fill N] | "
-             "edo encode IN.png OUT [--variant A|B] [--key N] [--dither none|ordered|diffusion]");
-    return 2;
+    return kit_fail("usage: edo info IN [--short] | edo decode IN OUT.png [--frame] [--at COL,ROW] [--fill N] | "
+                    "edo encode IN.png OUT [--variant A|B] [--key N | --key-colour #RRGGBB] "
+                    "[--dither none|ordered|diffusion] [--pad | --crop] [--palette FILE]");
 }

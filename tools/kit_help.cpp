@@ -14,7 +14,8 @@ const KitHelp kit_helps[] = {
      "  --stored         stored as it is, not compressed\n"
      "IN and OUT may be - for standard input and output.\n"},
     {"edo", "EDO pictures: show their header and palette, decode to PNG, encode from PNG",
-     "  info IN                 size, variant, key colour and the 16 palette levels\n"
+     "  info IN                 size, variant, key colour and the 16 palette levels and colours\n"
+     "  --short                 info in one line\n"
      "  decode IN OUT.png       a palette PNG of the picture's colour indices\n"
      "  --frame                 the whole 640x400 frame buffer with the picture on it\n"
      "  --at COL,ROW            where --frame puts the picture (COL in 8 pixels)\n"
@@ -22,6 +23,9 @@ const KitHelp kit_helps[] = {
      "  encode IN.png OUT       a picture from a PNG (reduced to 16 colours)\n"
      "  --variant A|B           the encoding (B skips runs of the key colour)\n"
      "  --key N                 the key colour, 0..15\n"
+     "  --key-colour #RRGGBB    the key colour: the palette entry nearest to this colour\n"
+     "  --pad, --crop           widen or cut the picture to a width that is a multiple of 8\n"
+     "  --palette FILE          the colours of FILE (.edo or palette PNG), each pixel the nearest\n"
      "  --dither none|ordered|diffusion   how other colours are reduced to 16\n"
      "IN and OUT may be - for standard input and output.\n"},
     {"gmw", "Graphical menus (the main menu is one): build, extract, dump",
@@ -50,7 +54,11 @@ const KitHelp kit_helps[] = {
     {"itw", "Parts banks: build from PNGs, list, extract to PNGs",
      "  build MANIFEST OUT    a bank from a manifest of palette PNGs\n"
      "  list IN               id, transparency, width, height, key colour\n"
-     "  extract IN DIR        DIR/NNN.png for each part, and DIR/manifest.txt\n"},
+     "  extract IN DIR        DIR/NNN.png for each part, and DIR/manifest.txt\n"
+     "  --palette FILE        the colours (FILE.edo or a palette PNG): build maps each part's colours\n"
+     "                        to it and refuses others; extract gives the PNGs these colours\n"
+     "                        (a bank holds none: without it, the grey ramp of the 16 indices)\n"
+     "  --repeated-ids        build: keep an id given twice (the game draws only the first)\n"},
     {"medium", "A game medium (a directory) from a manifest",
      "  build MANIFEST DIR    the medium's files in DIR\n"},
     {"midi", "Tunes: play in real time, or render to a WAV file",

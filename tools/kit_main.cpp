@@ -32,8 +32,9 @@ struct KitCommand {
 const KitCommand kit_commands[] = {
     {"cpx", kit_cpx, "cpx decode IN OUT | cpx encode IN OUT [--short] [--stored]"},
     {"edo", kit_edo,
-     "edo info IN | edo decode IN OUT.png [--frame] [--at COL,ROW] [--fill N] | "
-     "edo encode IN.png OUT [--variant A|B] [--key N] [--dither none|ordered|diffusion]"},
+     "edo info IN [--short] | edo decode IN OUT.png [--frame] [--at COL,ROW] [--fill N] | "
+     "edo encode IN.png OUT [--variant A|B] [--key N | --key-colour #RRGGBB] [--dither none|ordered|diffusion] "
+     "[--pad | --crop] [--palette FILE]"},
     {"game", kit_game,
      "game MEDIUM [--prefix DIR] [--script FILE] [--log FILE] [--screen WxH] [--frames DIR]"},
     {"gmw", kit_gmw, "gmw build MANIFEST OUT | gmw extract IN DIR | gmw dump IN"},
@@ -44,7 +45,7 @@ const KitCommand kit_commands[] = {
      "ini get FILE SECTION KEY [DEFAULT] | ini getint FILE SECTION KEY DEFAULT | "
      "ini set FILE SECTION KEY VALUE | ini delete-key FILE SECTION KEY | "
      "ini delete-section FILE SECTION"},
-    {"itw", kit_itw, "itw build MANIFEST OUT | itw list IN | itw extract IN DIR"},
+    {"itw", kit_itw, "itw build MANIFEST OUT [--palette FILE] [--repeated-ids] | itw list IN | itw extract IN DIR [--palette FILE]"},
     {"medium", kit_medium, "medium build MANIFEST DIR"},
     {"midi", kit_midi, "midi play FILE [--wav OUT [--max-length SECONDS] | --loop]"},
     {"pak", kit_pak,

@@ -155,7 +155,10 @@ TEST(KitItw, BuildListExtractAndBuildAgain) {
     write_sample_png(dir.path("small.png"), 8, 4, &pixels);
     // Id 5 twice: the bank keeps both, only the first is ever drawn.
     dir.write("bank.txt", "# a test bank\n\n5 tile.png 1 3\n200 tile.png 0 -1\r\n5 small.png 0 -1\n");
-    ASSERT_EQ(run_kit({"itw", "build", dir.path("bank.txt"), dir.path("bank.itw")}).exit_code, 0);
+    KitRun repeated = run_kit({"itw", "build", dir.path("bank.txt"), dir.path("bank.itw")});
+    EXPECT_EQ(repeated.exit_code, 1);
+    EXPECT_NE(repeated.err.find("bank.txt:5: the id 5 is taken already, by part 1"), std::string::npos) << repeated.err;
+    ASSERT_EQ(run_kit({"itw", "build", dir.path("bank.txt"), dir.path("bank.itw"), "--repeated-ids"}).exit_code, 0);
     KitRun list = run_kit({"itw", "list", dir.path("bank.itw")});
     EXPECT_EQ(list.exit_code, 0);
     EXPECT_EQ(list.out,
@@ -164,7 +167,9 @@ TEST(KitItw, BuildListExtractAndBuildAgain) {
     EXPECT_TRUE(dir.exists("parts/005.png"));
     EXPECT_TRUE(dir.exists("parts/200.png"));
     EXPECT_TRUE(dir.exists("parts/005-2.png")) << "the second part with id 5 keeps a file of its own";
-    ASSERT_EQ(run_kit({"itw", "build", dir.path("parts/manifest.txt"), dir.path("again.itw")}).exit_code, 0);
+    ASSERT_EQ(run_kit({"itw", "build", dir.path("parts/manifest.txt"), dir.path("again.itw"), "--repeated-ids"})
+                  .exit_code,
+              0);
     EXPECT_EQ(dir.read("again.itw"), dir.read("bank.itw"));
 
     dir.write("bad.txt", "5 tile.png 2 3\n");
@@ -190,4 +195,104 @@ TEST(KitItw, BuildListExtractAndBuildAgain) {
     }
     dir.write("short.itw", "ITW");
     EXPECT_NE(run_kit({"itw", "list", dir.path("short.itw")}).exit_code, 0);
+}
+
+namespace {
+
+// A palette PNG of the given colours, one pixel of each in turn.
+void write_colours_png(const std::string& path, int width, int height, const std::vector<PngColour>& colours,
+                       const std::vector<uint8_t>& pixels) {
+    ASSERT_TRUE(png_write_indexed(path.c_str(), width, height, pixels.data(), width, colours.data(),
+                                  int(colours.size()), 8, nullptr));
+}
+
+}  // namespace
+
+// With a palette, a part's colours are mapped to the palette's entries and
+// extract gives them back; colours outside it, or past 16, are refused.
+TEST(KitItw, PalettesMapAndRoundTripColours) {
+    TempDir dir;
+    std::vector<uint8_t> pixels;
+    write_sample_png(dir.path("scene.png"), 16, 4, &pixels);
+    ASSERT_EQ(run_kit({"edo", "encode", dir.path("scene.png"), dir.path("scene.edo")}).exit_code, 0);
+    PngImage scene;
+    ASSERT_TRUE(png_read_file(dir.path("scene.png").c_str(), &scene, nullptr));
+    // The part's PNG lists two of the scene's colours in another order.
+    write_colours_png(dir.path("part.png"), 8, 1, {scene.palette[5], scene.palette[2]}, {0, 1, 0, 1, 0, 1, 0, 1});
+    dir.write("bank.txt", "7 part.png 0 -1\n");
+    KitRun build = run_kit({"itw", "build", dir.path("bank.txt"), dir.path("bank.itw"), "--palette", dir.path("scene.edo")});
+    ASSERT_EQ(build.exit_code, 0) << build.err;
+    ASSERT_EQ(run_kit({"itw", "extract", dir.path("bank.itw"), dir.path("out"), "--palette", dir.path("scene.edo")})
+                  .exit_code,
+              0);
+    PngImage back;
+    ASSERT_TRUE(png_read_file(dir.path("out/007.png").c_str(), &back, nullptr));
+    EXPECT_EQ(back.pixels, (std::vector<uint8_t>{5, 2, 5, 2, 5, 2, 5, 2}));
+    EXPECT_EQ(back.palette[5].red, scene.palette[5].red);
+    EXPECT_EQ(back.palette[2].green, scene.palette[2].green);
+    // Extracted with the palette, the bank builds again to the same bytes.
+    ASSERT_EQ(run_kit({"itw", "build", dir.path("out/manifest.txt"), dir.path("again.itw"), "--palette",
+                       dir.path("scene.edo")})
+                  .exit_code,
+              0);
+    EXPECT_EQ(dir.read("again.itw"), dir.read("bank.itw"));
+    // Without a palette the PNGs show the grey ramp of the indices.
+    ASSERT_EQ(run_kit({"itw", "extract", dir.path("bank.itw"), dir.path("grey")}).exit_code, 0);
+    ASSERT_TRUE(png_read_file(dir.path("grey/007.png").c_str(), &back, nullptr));
+    EXPECT_EQ(back.palette[5].red, 85);
+
+    write_colours_png(dir.path("odd.png"), 8, 1, {PngColour{1, 254, 3}}, std::vector<uint8_t>(8, 0));
+    std::vector<uint8_t> seventeen(8, 16);
+    write_colours_png(dir.path("many.png"), 8, 1, std::vector<PngColour>(17, PngColour{0, 0, 0}), seventeen);
+    struct Case {
+        const char* line;
+        bool palette;
+        std::string error;
+    } cases[] = {
+        {"1 odd.png 0 -1\n", true, "odd.png: the colour #01FE03 is not in the palette"},
+        {"1 many.png 0 -1\n", false, "many.png: colour index 16; a part holds at most 16 colours (0..15)"},
+    };
+    for (const Case& c : cases) {
+        dir.write("bad.txt", c.line);
+        std::vector<std::string> args = {"itw", "build", dir.path("bad.txt"), dir.path("bad.itw")};
+        if (c.palette) args.insert(args.end(), {"--palette", dir.path("scene.edo")});
+        KitRun run = run_kit(args);
+        EXPECT_EQ(run.exit_code, 1);
+        EXPECT_NE(run.err.find(c.error), std::string::npos) << run.err;
+    }
+}
+
+// Widths that are no multiple of 8 are padded or cropped on request; a
+// palette of another picture and a key given as a colour; info's RGB and
+// one-line forms.
+TEST(KitEdo, PadCropPaletteAndKeyColour) {
+    TempDir dir;
+    std::vector<uint8_t> pixels;
+    write_sample_png(dir.path("scene.png"), 16, 4, &pixels);
+    ASSERT_EQ(run_kit({"edo", "encode", dir.path("scene.png"), dir.path("scene.edo")}).exit_code, 0);
+    std::vector<uint8_t> odd;
+    write_sample_png(dir.path("odd.png"), 13, 3, &odd);
+    KitRun refused = run_kit({"edo", "encode", dir.path("odd.png"), dir.path("odd.edo")});
+    EXPECT_EQ(refused.exit_code, 1);
+    EXPECT_NE(refused.err.find("the width 13 is not a multiple of 8: give --pad (to 16) or --crop (to 8)"),
+              std::string::npos)
+        << refused.err;
+    for (auto [option, width] : {std::pair{"--pad", "16"}, std::pair{"--crop", "8"}}) {
+        ASSERT_EQ(run_kit({"edo", "encode", dir.path("odd.png"), dir.path("odd.edo"), option}).exit_code, 0) << option;
+        KitRun info = run_kit({"edo", "info", dir.path("odd.edo"), "--short"});
+        EXPECT_EQ(info.out.rfind(dir.path("odd.edo") + " EDO " + width + "x3 variant A key -1 ", 0), 0u) << info.out;
+    }
+    // A true-colour picture takes the scene's palette and a key as a colour.
+    std::vector<uint8_t> rgb(8 * 2 * 3, 0);
+    for (size_t i = 0; i < rgb.size(); i += 3) rgb[i] = 250;  // nearly pure red
+    ASSERT_TRUE(png_write_rgb(dir.path("red.png").c_str(), 8, 2, rgb.data(), 8 * 3, nullptr));
+    KitRun shared = run_kit({"edo", "encode", dir.path("red.png"), dir.path("red.edo"), "--palette",
+                             dir.path("scene.edo"), "--variant", "B", "--key-colour", "#FF0000"});
+    ASSERT_EQ(shared.exit_code, 0) << shared.err;
+    KitRun scene_info = run_kit({"edo", "info", dir.path("scene.edo")});
+    KitRun red_info = run_kit({"edo", "info", dir.path("red.edo")});
+    auto palette_part = [](const std::string& info) { return info.substr(info.find("palette")); };
+    EXPECT_EQ(palette_part(red_info.out), palette_part(scene_info.out));
+    EXPECT_NE(red_info.out.find("  0:  0  0  0  #000000"), std::string::npos) << red_info.out;
+    EXPECT_EQ(run_kit({"edo", "encode", dir.path("red.png"), dir.path("x.edo"), "--key-colour", "red"}).exit_code, 2);
 }
