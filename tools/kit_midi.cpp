@@ -80,5 +80,12 @@ int kit_midi(int argc, char** argv) {
     // Checked before the window opens, so that it is said even without a display.
     std::vector<uint8_t> tune;
     if (!read_tune(argv[2], &tune)) return 1;
+    // Without a display the tune plays all the same, with no window: the
+    // helper runs on SDL's video driver that shows nothing.
+    auto unset = [](const char* name) { return !std::getenv(name) || !*std::getenv(name); };
+    if (unset("DISPLAY") && unset("WAYLAND_DISPLAY") && unset("SDL_VIDEODRIVER")) {
+        std::fprintf(stderr, "novari-kit: no display: playing %s without a window\n", argv[2]);
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+    }
     return kit_run_sdl_program(argc, argv);
 }
