@@ -43,6 +43,40 @@ enum Opcode : uint8_t {
     OP_BREAK = 13,       // b: 'S' ends a case, anything else ends the level (menu repeats)
 };
 constexpr int OPCODE_COUNT = 14;
+
+// The sub-opcodes of opcode 11 that the table gives a meaning, named as
+// their entries.
+enum SubOpcode : uint8_t {
+    SUB_BASE_PICTURE = 0,
+    SUB_SHOW_PICTURE = 1,
+    SUB_SHOW_PICTURE_PLAIN = 2,
+    SUB_SHOW_PAIR = 3,
+    SUB_NOP_WWW = 4,
+    SUB_FADE_BLACK = 5,
+    SUB_FADE_WHITE = 6,
+    SUB_FADE_IN = 7,
+    SUB_PLAY_MUSIC = 8,
+    SUB_STOP_MUSIC = 9,
+    SUB_WINDOW_LAYOUT = 10,
+    SUB_MENU_LAYOUT = 11,
+    SUB_LOAD_SCENARIO = 13,
+    SUB_MARK = 14,
+    SUB_RANDOM = 15,
+    SUB_SEED_RANDOM = 25,
+    SUB_RETURN = 26,
+    SUB_ITEM_TEXT = 27,
+    SUB_MENU = 28,
+    SUB_CALL = 30,
+    SUB_DECREMENT_MC = 32,
+    SUB_END_GAME = 33,
+    SUB_REPLAY_SCROLL = 34,
+    SUB_PRINT_NUMBER = 35,
+    SUB_SET_SYSTEM_FLAG = 36,
+    SUB_AUTOSAVE = 128,
+    SUB_NOP_W = 138,
+    SUB_MERGE_END_FLAGS = 150,
+    SUB_STORE_GLOBALS = 151,
+};
 constexpr uint8_t BREAK_CASE = 'S';
 
 // Expression items (the bytes after opcode 0) and operand kinds.

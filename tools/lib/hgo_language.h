@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "scenario/instructions.h"
+
 enum HgoNameKind : uint8_t {
     HGO_NAME_NONE,
     HGO_NAME_LABEL,  // must name a label (goto)
@@ -30,7 +32,7 @@ constexpr size_t HGO_MENU_NAME_MAX = 15;
 
 // "jump" continues in the file named by its operand with the extension
 // "hgo"; the game keeps that name in 19 characters.
-constexpr uint8_t HGO_SUB_JUMP = 13;
+constexpr uint8_t HGO_SUB_JUMP = SUB_LOAD_SCENARIO;
 bool hgo_jump_name_fits(const char* name);
 
 // Null-terminated; searched from slot 0, and the decompiler takes the first
@@ -38,9 +40,9 @@ bool hgo_jump_name_fits(const char* name);
 extern const HgoCommandWord HGO_COMMAND_WORDS[];
 
 // Sub-opcodes the compiler writes outside the word list.
-constexpr uint8_t HGO_SUB_BASE_PICTURE = 0;
-constexpr uint8_t HGO_SUB_RETURN = 26;
-constexpr uint8_t HGO_SUB_PRINT_NUMBER = 35;
+constexpr uint8_t HGO_SUB_BASE_PICTURE = SUB_BASE_PICTURE;
+constexpr uint8_t HGO_SUB_RETURN = SUB_RETURN;
+constexpr uint8_t HGO_SUB_PRINT_NUMBER = SUB_PRINT_NUMBER;
 
 // Entry kinds the language gives to menus and blocks (the game finds both
 // by their names alone), and the byte 'again' writes after opcode 13.
