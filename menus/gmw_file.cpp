@@ -10,8 +10,6 @@
 
 namespace {
 
-void put_i16(uint8_t* p, int16_t v) { put_u16(p, static_cast<uint16_t>(v)); }
-
 // The fields of a button record in file order.
 int16_t GmwButton::*const button_fields[] = {
     &GmwButton::id,   &GmwButton::x,           &GmwButton::y,    &GmwButton::width,

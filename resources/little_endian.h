@@ -14,6 +14,7 @@ inline void put_u16(uint8_t* p, uint16_t v) {
     p[0] = static_cast<uint8_t>(v);
     p[1] = static_cast<uint8_t>(v >> 8);
 }
+inline void put_i16(uint8_t* p, int16_t v) { put_u16(p, static_cast<uint16_t>(v)); }
 inline void put_u32(uint8_t* p, uint32_t v) {
     put_u16(p, static_cast<uint16_t>(v));
     put_u16(p + 2, static_cast<uint16_t>(v >> 16));
