@@ -22,6 +22,8 @@ const ErrorCase error_cases[] = {
      "test.src:3:3: malformed number '''; a story line that begins with ASCII begins with '>'\n"
      "test.src:4:5: malformed number '''; a story line that begins with ASCII begins with '>'\n"
      "test.src:5:1: unknown command 'Hello'; a story line that begins with ASCII begins with '>'\n"},
+    {"menu M\n  item \"a\"\n    return 1\n  item \"b\"\n    return 2\n  end\nend\n",
+     "test.src:2:3: 'item' has no 'end' (the next 'item' is at line 4)\n"},
     {"fadein\nfadein 1, 2\n", "test.src:1:7: 'fadein' takes 1 operand, not 0\ntest.src:2:9: 'fadein' takes 1 operand; this one has more\n"},
     {"*MAIN\nif 1\n  @A = 1\n", "test.src:2:1: 'if' has no 'end'\n"},
     {"menu M\n  item \"a\"\n", "test.src:1:1: 'menu' has no 'end'\ntest.src:2:3: 'item' has no 'end'\n"},

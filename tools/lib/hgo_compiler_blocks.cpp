@@ -252,6 +252,13 @@ bool compile_menu(Compiler& c, int column) {
 
 bool compile_item(Compiler& c, int column) {
     Context* x = top(c);
+    // An item inside an item is the previous one's missing 'end': one
+    // error, there, and this item still opens in the menu.
+    if (x && x->kind == CTX_ITEM && c.stack.size() >= 2 && c.stack[c.stack.size() - 2].kind == CTX_MENU) {
+        error_at(c, x->loc, "'item' has no 'end' (the next 'item' is at line " + std::to_string(c.line) + ")");
+        c.stack.pop_back();
+        x = top(c);
+    }
     if (!x || x->kind != CTX_MENU) return fail(c, column, "'item' must stand directly in a menu");
     std::string text;
     int text_column = 0;
