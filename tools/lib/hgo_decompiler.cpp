@@ -254,7 +254,7 @@ struct LowLevel {
 };
 
 std::string anchor_name(size_t offset) {
-    char name[16];
+    char name[24];  // "&x" and up to 16 hex digits
     std::snprintf(name, sizeof name, "&x%04zx", offset);
     return name;
 }
