@@ -143,6 +143,25 @@ TEST(DemoRoutes, BothEndingsAreStoredAndTheBonusScreenShowsThem) {
                        "frame-lighthouse", "frame-bonus"});
 }
 
+// A save from the system menu at the first day's menu, a load of it from the
+// beach: the game comes back at the autosave point before the room's scene
+// and draws it again, with the globals of that point.
+TEST(DemoRoutes, ASaveFromTheSystemMenuLoadsBackAtItsAutosavePoint) {
+    TempDir dir;
+    RouteRun run = play(dir, "saveload", "@b:start");
+    ASSERT_EQ(run.status, 0) << run.log;
+    size_t saved = run.log.find("write C:\\data1.sav");
+    size_t loaded = run.log.find("prompt: \"ロードしました\"");
+    ASSERT_NE(saved, std::string::npos) << run.log;
+    ASSERT_NE(loaded, std::string::npos) << run.log;
+    EXPECT_NE(run.log.find("scenario: load \"@b:sakura01.hgo\"", saved), std::string::npos);
+    std::string after = run.log.substr(loaded);
+    for (const char* line : {"scenario: load \"@b:start.hgo\"", "picture: base \"@A:WAKU.EDO\"",
+                             "picture: show \"@a:room\"", "message: 「湊、起きたのかい」"})
+        EXPECT_NE(after.find(line), std::string::npos) << line << "\n" << after;
+    check_frames(dir, {"frame-loaded"});
+}
+
 TEST(DemoRoutes, TheBonusScreenBeforeAnyEndingShowsNone) {
     TempDir dir;
     RouteRun bonus = play(dir, "omake", "@b:omake");
