@@ -74,6 +74,9 @@ void host_show_window(HostWindow window, bool show) {
         win().shown_once = true;
         send_size();
         host_invalidate_rect(window, nullptr, true);
+        // The headless pointer rests at picture position 0, 0, outside every
+        // menu, until a script moves it.
+        host_send_message(window, WM_MOUSEMOVE, 0, 0);
     }
 }
 
