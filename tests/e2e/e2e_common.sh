@@ -79,6 +79,15 @@ poll() {
     fail "$what"
 }
 
+# The colour (RRGGBB) at X Y of the window $wid. The capture stays in
+# $work/e2e_poll.png, for a script that keeps it as a screenshot.
+window_pixel() {
+    import -window "$wid" "$work/e2e_poll.png" 2>/dev/null &&
+        convert "$work/e2e_poll.png" -format "%[hex:p{$1,$2}]" info:
+}
+pixel_is() { [ "$(window_pixel "$1" "$2")" = "$3" ]; }
+pixel_is_not() { local p; p=$(window_pixel "$1" "$2") && [ "$p" != "$3" ]; }
+
 # Sets wid to the first visible window whose name starts with PATTERN.
 e2e_find_window() { wid=$(xdotool search --onlyvisible --name "^$1" | head -1) && [ -n "$wid" ]; }
 

@@ -54,12 +54,6 @@ find_window() { wid=$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null 
 poll "no game window" find_window
 xdotool windowfocus --sync "$wid" 2>/dev/null || true
 bar=20
-window_pixel() {  # X Y in window coordinates -> RRGGBB
-    import -window "$wid" "$work/e2e_game_poll.png" 2>/dev/null &&
-        convert "$work/e2e_game_poll.png" -format "%[hex:p{$1,$2}]" info:
-}
-pixel_is() { [ "$(window_pixel "$1" "$2")" = "$3" ]; }
-pixel_is_not() { local p; p=$(window_pixel "$1" "$2") && [ "$p" != "$3" ]; }
 shot() { import -window root "$work/e2e_game_$1.png"; echo "ok: screenshot e2e_game_$1.png"; }
 geometry_is() { [ "$(xdotool getwindowgeometry "$wid" | awk '/Geometry/ {print $2}')" = "$1" ]; }
 # A click held as long as a person holds it: the game polls the buttons.

@@ -39,21 +39,6 @@ expect() {
     [ "$line" = "$1" ] || fail "expected '$1', got '$line'"
     echo "ok: $line"
 }
-poll() {
-    local what=$1
-    shift
-    for _ in $(seq 200); do
-        if "$@"; then return 0; fi
-        sleep 0.05
-    done
-    fail "$what"
-}
-window_pixel() {  # X Y in window coordinates -> RRGGBB
-    import -window "$wid" "$work/e2e_poll.png" 2>/dev/null &&
-        convert "$work/e2e_poll.png" -format "%[hex:p{$1,$2}]" info:
-}
-pixel_is() { [ "$(window_pixel "$1" "$2")" = "$3" ]; }
-pixel_is_not() { local p; p=$(window_pixel "$1" "$2") && [ "$p" != "$3" ]; }
 # Saves the window once the pixel at X Y shows the colour.
 shot_when() {
     poll "$1: pixel $2,$3 never became $4" pixel_is "$2" "$3" "$4"

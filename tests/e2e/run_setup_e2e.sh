@@ -46,15 +46,6 @@ fail() {
     cat "$log" || true
     exit 1
 }
-poll() {
-    local what=$1
-    shift
-    for _ in $(seq 200); do
-        if "$@"; then return 0; fi
-        sleep 0.05
-    done
-    fail "$what"
-}
 logged() { grep -qF -- "$1" "$log"; }
 # Presses Return until the log says the box or dialog it was for answered:
 # a key that comes before the box is up goes nowhere.

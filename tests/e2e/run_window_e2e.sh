@@ -73,16 +73,6 @@ expect() {
     [ "$line" = "$1" ] || fail "expected '$1', got '$line'"
     echo "ok: $line"
 }
-# Polls until COMMAND succeeds (about 10 seconds at most, for a loaded machine).
-poll() {
-    local what=$1
-    shift
-    for _ in $(seq 200); do
-        if "$@"; then return 0; fi
-        sleep 0.05
-    done
-    fail "$what"
-}
 
 wid=""
 expect ready
@@ -105,12 +95,6 @@ settle() {
     xdotool windowmove --sync "$wid" 0 0 2>/dev/null || true
     poll "window not on the screen" on_screen
 }
-window_pixel() {  # X Y in window coordinates -> RRGGBB
-    import -window "$wid" "$work/e2e_poll.png" 2>/dev/null &&
-        convert "$work/e2e_poll.png" -format "%[hex:p{$1,$2}]" info:
-}
-pixel_is() { [ "$(window_pixel "$1" "$2")" = "$3" ]; }
-pixel_is_not() { local p; p=$(window_pixel "$1" "$2") && [ "$p" != "$3" ]; }
 click_window() { xdotool mousemove --sync --window "$wid" "$1" "$2" click 1; }
 
 # A click at a window position arrives at the picture position, in each size.
