@@ -37,14 +37,15 @@ GraphicalMenu menu;
 
 // Buttons larger than the picture cannot be drawn; a file that has one is
 // taken for damaged rather than asking for memory its numbers claim.
+bool button_fits(const GmwButton& button) {
+    return button.width >= 0 && button.width <= PICTURE_COLUMNS && button.height >= 0 &&
+           button.height <= PICTURE_HEIGHT;
+}
+
 bool buttons_fit(const GmwHeader& header) {
     int count = gmw_button_count(header);
-    for (int b = 0; b < count; ++b) {
-        const GmwButton& button = header.buttons[b];
-        if (button.width < 0 || button.width > PICTURE_COLUMNS || button.height < 0 ||
-            button.height > PICTURE_HEIGHT)
-            return false;
-    }
+    for (int b = 0; b < count; ++b)
+        if (!button_fits(header.buttons[b])) return false;
     return true;
 }
 
@@ -159,7 +160,10 @@ void draw_look(const GmwButton& button) {
 void highlight_button(int id) {
     refresh_mouse_fields();
     const GmwButton* button = find_button(id);
-    if (!button) return;
+    // The lookup covers all 16 records, also those after the list's end,
+    // which the load does not check: one whose size could not be on the
+    // picture is treated as no record at all.
+    if (!button || !button_fits(*button)) return;
     put_back_saved_look();  // never two looks at once
     menu.info.x = static_cast<int16_t>(menu.origin_column + button->x);
     menu.info.y = static_cast<int16_t>(menu.origin_row + button->y);

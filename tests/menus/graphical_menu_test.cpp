@@ -211,6 +211,30 @@ TEST_F(GraphicalMenu, NoButtonsStartsInKeyboardModeAndDecideGivesTheInitialId) {
     EXPECT_EQ(hooks, (Hooks{"hi 1 " + std::string(SJ("ロード")), "un 1"}));
 }
 
+TEST_F(GraphicalMenu, KeysReachARecordAfterTheListsEndOnlyWhenItsSizeFits) {
+    // Records after the end marker are not checked by the load; the keys can
+    // still name them. One that fits is highlighted; one whose size could
+    // not be on the picture (a fuzzed file: width -3) changes nothing.
+    struct Case {
+        int width;
+        Hooks hooks;
+    };
+    const std::string load = "hi 1 " + std::string(SJ("ロード"));
+    Case cases[] = {
+        {4, {load, "un 1", "hi 6 -"}},
+        {-3, {load, "un 1"}},
+    };
+    for (const Case& c : cases) {
+        GmwMenu m = sample_menu();
+        m.header.buttons[0].right = 6;
+        m.header.buttons[5] = button(6, 0, 0, c.width, 20, -1, 1, 1, 1, 1);
+        put(m);
+        hooks.clear();
+        EXPECT_EQ(run("move 300 300\n", keys({"Right", "Escape"})), 4) << c.width;
+        EXPECT_EQ(hooks, c.hooks) << c.width;
+    }
+}
+
 TEST_F(GraphicalMenu, CurrentItemWithoutHighlight) {
     EXPECT_EQ(current_menu_item()->id, -1);
     EXPECT_EQ(current_menu_item()->caption, nullptr);
