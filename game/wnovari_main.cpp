@@ -4,16 +4,48 @@
 // directory) becomes drive D: and the directory the game starts in; the
 // prefix holds drive C:.
 #include <cstdio>
+#include <cstring>
 
 #include "game/startup.h"
 #include "host/host.h"
 
+namespace {
+
+constexpr const char* USAGE = "usage: wnovari [--medium DIR] [--prefix DIR]\n";
+
+constexpr const char* HELP =
+    "\n"
+    "Plays the game on a medium installed with setup.\n"
+    "\n"
+    "  --medium DIR   the medium (drive D:); default: the current directory\n"
+    "  --prefix DIR   holds drive C: with the settings and the saves; default:\n"
+    "                 $NOVARI_PREFIX, else $XDG_DATA_HOME/novari, else\n"
+    "                 ~/.local/share/novari\n"
+    "  -h, --help     this text\n"
+    "\n"
+    "Keys:\n"
+    "  Enter, Space, left button   go on, choose\n"
+    "  Esc, right button           the picture behind the text, then the system menu\n"
+    "  arrows, Tab                 move in a menu\n"
+    "  Alt                         the window menu (sizes, full screen, fonts, help)\n"
+    "  F1                          help\n";
+
+bool is_help(const char* word) { return !std::strcmp(word, "--help") || !std::strcmp(word, "-h"); }
+
+}  // namespace
+
 int main(int argc, char** argv) {
     static const HostProgramInfo info{"wnovari"};
+    // Answered before the host starts: help needs no display and makes no prefix.
+    for (int i = 1; i < argc; ++i) {
+        if (!is_help(argv[i])) continue;
+        std::fputs(USAGE, stdout);
+        std::fputs(HELP, stdout);
+        return 0;
+    }
     if (!host_start(&argc, argv, &info)) return 1;
     if (argc > 1) {
-        std::fprintf(stderr, "wnovari: unknown option %s\nusage: wnovari [--medium DIR] [--prefix DIR]\n",
-                     argv[1]);
+        std::fprintf(stderr, "wnovari: unknown option %s\n%s", argv[1], USAGE);
         return 2;
     }
     run_game();
