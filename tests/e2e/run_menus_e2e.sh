@@ -26,6 +26,9 @@ cd "$work"
 
 coproc APP { exec "$program" 2>"$stderr_file"; }
 app_pid=$APP_PID
+# Bash forgets APP once the program ends, which its last line may beat the
+# last read to: the read end is kept under a name of our own.
+exec {app_out}<&"${APP[0]}"
 trap 'kill "$app_pid" "$wm_pid" 2>/dev/null || true' EXIT
 
 fail() {
@@ -35,7 +38,7 @@ fail() {
 }
 expect() {
     local line=""
-    IFS= read -r -t 10 line <&"${APP[0]}" || fail "expected '$1', got nothing"
+    IFS= read -r -t 10 line <&"$app_out" || fail "expected '$1', got nothing"
     [ "$line" = "$1" ] || fail "expected '$1', got '$line'"
     echo "ok: $line"
 }
