@@ -196,31 +196,31 @@ const InstructionInfo INSTRUCTION_TABLE[] = {
     {7, N, "end_block", "", op_end_block, "end of a conditional block"},
     {8, N, "if", "o", op_if, "enter the block if the result is not 0, else go to w"},
     {9, N, "unless", "o", op_unless, "enter the block if the result is 0, else go to w"},
-    {10, N, "goto", "s", op_goto, "go to the named label"},
+    {10, N, "goto", "s", op_goto, "go to the named label", {.names = NAMES_LABEL}},
     {12, N, "skip", "bs", no_effect, "no effect"},
     {13, N, "break", "b", op_break, "'S': leave the case; else end the level, menu repeats"},
-    {11, 0, "base_picture", "s", ext_base_picture, "base picture into the hidden buffer"},
-    {11, 1, "show_picture", "swww", ext_show_picture, "show a picture at column, row; mode != 0 dissolves"},
-    {11, 2, "show_picture_plain", "swww", ext_show_picture_plain, "show a picture by swapping buffers"},
-    {11, 3, "show_pair", "ssw", ext_show_pair, "show a picture pair and scroll it"},
+    {11, 0, "base_picture", "s", ext_base_picture, "base picture into the hidden buffer", {.string_max = PICTURE_NAME_SIZE - 1}},
+    {11, 1, "show_picture", "swww", ext_show_picture, "show a picture at column, row; mode != 0 dissolves", {.string_max = PICTURE_NAME_SIZE - 1}},
+    {11, 2, "show_picture_plain", "swww", ext_show_picture_plain, "show a picture by swapping buffers", {.optional_operands = 1}},
+    {11, 3, "show_pair", "ssw", ext_show_pair, "show a picture pair and scroll it", {.string_max = PAIR_NAME_SIZE - 1}},
     {11, 4, "nop_www", "www", no_effect, "no effect"},
     {11, 5, "fade_black", "w", ext_fade_black, "fade to black at a speed"},
     {11, 6, "fade_white", "w", ext_fade_white, "fade to white at a speed"},
     {11, 7, "fade_in", "w", ext_fade_in, "fade in to the scene palette"},
-    {11, 8, "play_music", "s", ext_play_music, "play music"},
-    {11, 9, "stop_music", "w", ext_stop_music, "stop music"},
-    {11, 10, "window_layout", "wwwww", ext_window_layout, "message window x, y, width, height, frame"},
-    {11, 11, "menu_layout", "www", ext_menu_layout, "choice menu x, row, frame style"},
-    {11, 13, "load_scenario", "s", ext_switch_file, "continue in another scenario file"},
+    {11, 8, "play_music", "s", ext_play_music, "play music", {.string_max = MUSIC_NAME_LIMIT - 1}},
+    {11, 9, "stop_music", "w", ext_stop_music, "stop music", {.optional_operands = 1}},
+    {11, 10, "window_layout", "wwwww", ext_window_layout, "message window x, y, width, height, frame", {.signed_words = true}},
+    {11, 11, "menu_layout", "www", ext_menu_layout, "choice menu x, row, frame style", {.signed_words = true}},
+    {11, 13, "load_scenario", "s", ext_switch_file, "continue in another scenario file", {.ends_level = true}},
     {11, 14, "mark", "w", ext_mark, "scenario mark := w"},
     {11, 15, "random", "w", ext_random, "_RAND := random number modulo w"},
     {11, 25, "seed_random", "", ext_seed_random, "seed the random numbers from the tick count"},
-    {11, 26, "return", "", ext_return, "end the level giving the result"},
+    {11, 26, "return", "", ext_return, "end the level giving the result", {.ends_level = true}},
     {11, 27, "item_text", "s", ext_item_text, "new text for the running menu item"},
-    {11, 28, "menu", "s", ext_run_menu, "run a choice menu, ignoring its result"},
-    {11, 30, "call", "s", ext_call_block, "call a named block"},
+    {11, 28, "menu", "s", ext_run_menu, "run a choice menu, ignoring its result", {.string_max = MENU_NAME_SIZE - 1, .names = NAMES_ENTRY}},
+    {11, 30, "call", "s", ext_call_block, "call a named block", {.string_max = MENU_NAME_SIZE - 1, .names = NAMES_ENTRY}},
     {11, 32, "decrement_mc", "", ext_decrement_mc, "_MC := _MC - 1"},
-    {11, 33, "end_game", "", ext_end_game, "end the game"},
+    {11, 33, "end_game", "", ext_end_game, "end the game", {.ends_level = true}},
     {11, 34, "replay_scroll", "", ext_replay_scroll, "replay the scroll of the picture pair"},
     {11, 35, "print_number", "", ext_print_number, "print the result as a number"},
     {11, 36, "set_system_flag", "", ext_set_system_flag, "set the system-data flag and write the file"},
@@ -270,9 +270,9 @@ const InstructionInfo* find_instruction_by_name(const char* name) {
 }
 
 void format_instruction(const InstructionInfo& info, const InstructionOperands& o, char* out,
-                        size_t out_size) {
+                        size_t out_size, const char* name) {
     if (out_size == 0) return;
-    size_t used = static_cast<size_t>(std::snprintf(out, out_size, "%s", info.name));
+    size_t used = static_cast<size_t>(std::snprintf(out, out_size, "%s", name ? name : info.name));
     int string_index = 0;
     for (int i = 0; i < o.count && used < out_size; ++i) {
         char form = info.signature[i];

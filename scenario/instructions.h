@@ -106,15 +106,33 @@ struct InstructionOperands {
 
 using InstructionHandler = void (*)(const InstructionOperands& operands);
 
+// What an instruction's string operand names.
+enum OperandNames : uint8_t {
+    NAMES_TEXT,   // a text or a file: nothing in the label table
+    NAMES_LABEL,  // the text of a label entry (goto)
+    NAMES_ENTRY,  // any entry of the label table, found by its name alone (menus, blocks)
+};
+
+// What the game does with an instruction's operands beyond reading them,
+// for the tools that write and check byte code.
+struct InstructionFacts {
+    bool ends_level = false;        // nothing after it runs in its level
+    uint8_t optional_operands = 0;  // trailing word operands that are 0 unless asked for
+    bool signed_words = false;      // its words are read as signed (positions)
+    uint8_t string_max = 0;         // longest name the game keeps of it (0: any string operand)
+    OperandNames names = NAMES_TEXT;
+};
+
 struct InstructionInfo {
     uint8_t opcode;
     int16_t sub_opcode;     // NO_SUB_OPCODE except for opcode 11
-    const char* name;       // mnemonic, unique in the table
+    const char* name;       // mnemonic for the event log, unique in the table
     const char* signature;  // operand forms, for example "swww"
     // Null: the instruction is decoded and written to the event log, and
     // has no other effect yet.
     InstructionHandler handler;
     const char* summary;    // one line for listings
+    InstructionFacts facts = {};
 };
 
 extern const InstructionInfo INSTRUCTION_TABLE[];
@@ -127,9 +145,9 @@ const InstructionInfo* find_instruction_by_name(const char* name);
 
 // "name operand operand…" for the event log and listings: words and bytes
 // in decimal, code offsets as four hex digits, strings quoted and converted
-// to UTF-8, printable bytes as 'c'.
+// to UTF-8, printable bytes as 'c'. The name is the table's unless one is given.
 void format_instruction(const InstructionInfo& info, const InstructionOperands& operands,
-                        char* out, size_t out_size);
+                        char* out, size_t out_size, const char* name = nullptr);
 
 // ---------------------------------------------------------------------------
 // Decoding: the one reader of the byte code's layout, for the interpreter's

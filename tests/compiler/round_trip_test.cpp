@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
+#include <sstream>
 
 #include "resources/block_codec.h"
 #include "tests/compiler/compiler_helpers.h"
@@ -14,6 +16,8 @@
 #include "tests/support/temp_dir.h"
 #include "tools/lib/hgo_compiler.h"
 #include "tools/lib/hgo_decompiler.h"
+#include "tools/lib/hgo_language.h"
+#include "tools/lib/scenario_disasm.h"
 
 namespace {
 
@@ -48,6 +52,40 @@ TEST(RoundTrip, CompilerOutputComesBackStructured) {
         EXPECT_TRUE(hgo_decompile_structured(file.data(), file.size(), &structured)) << source;
         EXPECT_EQ(text.find("table explicit"), std::string::npos) << text;
     }
+}
+
+// The listing names an instruction with the word the source writes it
+// with; only instructions the language has no word for keep the table's
+// name there.
+TEST(RoundTrip, TheListingUsesTheWordsOfTheSource) {
+    std::set<std::string> written, listed;
+    std::vector<std::string> sources(std::begin(compiled_sources), std::end(compiled_sources));
+    sources.push_back("*MAIN\neval @A + 1\nresult\nstop\n");
+    for (const std::string& source : sources) {
+        std::vector<uint8_t> file = compile_ok(source);
+        std::string text, listing;
+        round_trip(file, &text);
+        ASSERT_TRUE(disassemble_scenario(file.data(), file.size(), &listing));
+        std::istringstream lines(text), listing_lines(listing.substr(listing.find("code:\n")));
+        for (std::string line; std::getline(lines, line);) {
+            std::istringstream words(line);
+            std::string first;
+            words >> first;
+            written.insert(first);
+        }
+        for (std::string line; std::getline(listing_lines, line);) {
+            // "0012  word operands..."
+            if (line.size() > 6 && line.find_first_not_of("0123456789ABCDEF") == 4 && line.compare(4, 2, "  ") == 0)
+                listed.insert(line.substr(6, line.find(' ', 6) - 6));
+        }
+    }
+    for (const std::string& word : listed) {
+        const InstructionInfo* info = find_instruction_by_name(word.c_str());
+        bool wordless = info && !hgo_instruction_word(*info, BREAK_CASE);
+        EXPECT_TRUE(written.count(word) || wordless || word == "op" || word == "ext" || word == "text")
+            << word;
+    }
+    EXPECT_TRUE(listed.count("eval") && listed.count("store") && listed.count("again")) << listed.size();
 }
 
 TEST(RoundTrip, DecompiledSourceReadsLikeTheOriginal) {

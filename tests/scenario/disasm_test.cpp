@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <iterator>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "scenario/instructions.h"
 #include "tests/support/bytecode_builder.h"
@@ -29,9 +30,9 @@ TEST(Disassembler, ListsLabelsThenOneInstructionPerLineWithItsOffset) {
     2 item  'I' position 003E target 003E value 0       text 004E "item" condition 003E
 code:
 [MAIN]:
-0000  expr _A 3 + $MENU1 end
-0014  set "_B"
-0018  expr _B end
+0000  eval _A 3 + $MENU1 end
+0014  store "_B"
+0018  eval _B end
 001E  switch 0028
 case 5:
 0021  break 'S'
@@ -39,9 +40,9 @@ case 5:
 0024  op 120  ; no effect
 0025  op 14  ; no effect
 0026  ext 12  ; no effect
-0028  show_picture "@a:bg" 1 2 0
-0036  end_game
-0038  expr 1 <invalid 0x03>
+0028  show "@a:bg" 1 2 0
+0036  stop
+0038  eval 1 <invalid 0x03>
 item "item":
 003E  condition _B 1 = end
 0049  text "MAIN"
@@ -68,41 +69,90 @@ TEST(Disassembler, TruncatedDataIsMarkedAndNeverReadPastTheEnd) {
     EXPECT_NE(why.find("runs past the end"), std::string::npos);
 }
 
-// The operands of every instruction as the byte code defines them; 'o' is a
-// word that holds a code offset. Anything not listed has no meaning and
-// consumes only its own one or two bytes.
-TEST(InstructionTable, EveryOpcodeAndSubOpcodeHasItsOperands) {
+// Every instruction written out by hand, byte for byte, and what the
+// listing reads in it: the scenario language's word (the table's name where
+// the language has none) and the operand values. A line takes exactly its
+// bytes; an opcode or sub-opcode without a row has no meaning and takes
+// only its own one or two bytes.
+TEST(Disassembler, EveryInstructionReadsAsItsWordAndOperandValues) {
     struct Row {
-        int opcode, sub;
-        const char* signature;
-    } const rows[] = {
-        {0, -1, "e"},     {1, -1, "k"},      {2, -1, "b"},     {3, -1, "s"},   {4, -1, "s"},
-        {5, -1, ""},      {6, -1, "o"},      {7, -1, ""},      {8, -1, "o"},   {9, -1, "o"},
-        {10, -1, "s"},    {12, -1, "bs"},    {13, -1, "b"},
-        {11, 0, "s"},     {11, 1, "swww"},   {11, 2, "swww"},  {11, 3, "ssw"}, {11, 4, "www"},
-        {11, 5, "w"},     {11, 6, "w"},      {11, 7, "w"},     {11, 8, "s"},   {11, 9, "w"},
-        {11, 10, "wwwww"}, {11, 11, "www"},  {11, 13, "s"},    {11, 14, "w"},  {11, 15, "w"},
-        {11, 25, ""},     {11, 26, ""},      {11, 27, "s"},    {11, 28, "s"},  {11, 30, "s"},
-        {11, 32, ""},     {11, 33, ""},      {11, 34, ""},     {11, 35, ""},   {11, 36, ""},
-        {11, 128, ""},    {11, 138, "w"},    {11, 150, ""},    {11, 151, ""},
+        std::vector<uint8_t> code;
+        const char* listed;
     };
-    bool listed_op[256] = {}, listed_sub[256] = {};
+    const Row rows[] = {
+        {{0, 1, 'n', 7, 0, 1, '@', 'A', 0, 2, '-', 5}, "eval 7 @A - end"},
+        {{1, '_', 'B', 0}, "push _B"},
+        {{2, '<'}, "apply '<'"},
+        {{3, '@', 'C', 0}, "store \"@C\""},
+        {{4, 'h', 'i', 0}, "print > hi"},
+        {{5}, "result"},
+        {{6, 0x34, 0x12}, "switch 1234"},
+        {{7}, "end"},
+        {{8, 0x10, 0}, "if 0010"},
+        {{9, 0, 0x20}, "unless 2000"},
+        {{10, 'L', 0}, "goto \"L\""},
+        {{12, 'x', 'y', 0}, "skip 'x' \"y\""},
+        {{13, 'S'}, "break 'S'"},
+        {{13, 'R'}, "again 'R'"},
+        {{11, 0, 'b', 0}, "bg \"b\""},
+        {{11, 1, 'p', 0, 1, 0, 2, 0, 3, 0}, "show \"p\" 1 2 3"},
+        {{11, 2, 'p', 0, 4, 0, 5, 0, 1, 0}, "swap \"p\" 4 5 1"},
+        {{11, 3, 'a', 0, 'b', 0, 0, 1}, "pair \"a\" \"b\" 256"},
+        {{11, 4, 1, 0, 2, 0, 3, 0}, "nop_www 1 2 3"},
+        {{11, 5, 2, 0}, "fadeout 2"},
+        {{11, 6, 3, 0}, "whiteout 3"},
+        {{11, 7, 4, 0}, "fadein 4"},
+        {{11, 8, 'm', 0}, "music \"m\""},
+        {{11, 9, 1, 0}, "stopmusic 1"},
+        {{11, 10, 1, 0, 2, 0, 3, 0, 4, 0, 0xFF, 0xFF}, "window 1 2 3 4 65535"},
+        {{11, 11, 5, 0, 6, 0, 7, 0}, "menupos 5 6 7"},
+        {{11, 13, 'n', 0}, "jump \"n\""},
+        {{11, 14, 9, 0}, "mark 9"},
+        {{11, 15, 6, 0}, "random 6"},
+        {{11, 25}, "seed"},
+        {{11, 26}, "return"},
+        {{11, 27, 't', 0}, "rename \"t\""},
+        {{11, 28, 'M', 0}, "choose \"M\""},
+        {{11, 30, 'B', 0}, "call \"B\""},
+        {{11, 32}, "uncount"},
+        {{11, 33}, "stop"},
+        {{11, 34}, "replay"},
+        {{11, 35}, "printnum"},
+        {{11, 36}, "sysflag"},
+        {{11, 128}, "autosave"},
+        {{11, 138, 8, 0}, "nop_w 8"},
+        {{11, 150}, "loadends"},
+        {{11, 151}, "saveends"},
+    };
+    // A file without label entries: the code starts after the count.
+    auto listed = [](const std::vector<uint8_t>& code) {
+        std::vector<uint8_t> file{0, 0};
+        file.insert(file.end(), code.begin(), code.end());
+        std::string text = listing_of(file);
+        return text.substr(text.find("code:\n") + 6);
+    };
+    std::set<const InstructionInfo*> meant;
+    bool row_op[256] = {}, row_sub[256] = {};
     for (const Row& r : rows) {
-        SCOPED_TRACE(std::to_string(r.opcode) + "/" + std::to_string(r.sub));
-        (r.sub < 0 ? listed_op[r.opcode] : listed_sub[r.sub]) = true;
-        const InstructionInfo* info = find_instruction(static_cast<uint8_t>(r.opcode), r.sub);
-        ASSERT_NE(info, nullptr);
-        EXPECT_STREQ(info->signature, r.signature);
+        SCOPED_TRACE(r.listed);
+        EXPECT_EQ(listed(r.code), std::string("0000  ") + r.listed + "\n");
+        bool extended = r.code[0] == OP_EXTENDED;
+        (extended ? row_sub[r.code[1]] : row_op[r.code[0]]) = true;
+        meant.insert(find_instruction(r.code[0], extended ? r.code[1] : NO_SUB_OPCODE));
     }
+    meant.erase(nullptr);
+    EXPECT_EQ(meant.size(), INSTRUCTION_TABLE_SIZE);
     for (int i = 0; i < 256; ++i) {
         SCOPED_TRACE(i);
-        if (i != OP_EXTENDED) {
-            EXPECT_EQ(find_instruction(static_cast<uint8_t>(i), NO_SUB_OPCODE) != nullptr,
-                      listed_op[i]);
+        uint8_t b = static_cast<uint8_t>(i);
+        if (i != OP_EXTENDED && !row_op[i]) {
+            EXPECT_EQ(listed({b, 14}), "0000  op " + std::to_string(i) + "  ; no effect\n0001  op 14  ; no effect\n");
         }
-        EXPECT_EQ(find_instruction(OP_EXTENDED, i) != nullptr, listed_sub[i]);
+        if (!row_sub[i]) {
+            EXPECT_EQ(listed({OP_EXTENDED, b, 14}),
+                      "0000  ext " + std::to_string(i) + "  ; no effect\n0002  op 14  ; no effect\n");
+        }
     }
-    EXPECT_EQ(INSTRUCTION_TABLE_SIZE, std::size(rows));
 }
 
 TEST(InstructionTable, NamesAreUniqueAndSignaturesUseKnownForms) {

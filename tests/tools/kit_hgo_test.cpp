@@ -179,7 +179,7 @@ TEST(KitHgo, DisasmListsACompressedFileAsItsDecodedForm) {
     dir.write("a.hgo", std::string(packed.begin(), packed.end()));
     KitResult r = kit(dir, "hgo disasm '" + dir.path("a.hgo") + "'");
     EXPECT_EQ(r.status, 0);
-    EXPECT_NE(r.out.find("[MAIN]:\n0000  expr 1 end\n0006  set \"@X\"\n000A  end_game\n"),
+    EXPECT_NE(r.out.find("[MAIN]:\n0000  eval 1 end\n0006  store \"@X\"\n000A  stop\n"),
               std::string::npos)
         << r.out;
 }

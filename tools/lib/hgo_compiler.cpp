@@ -70,11 +70,11 @@ bool compile_assignment(Compiler& c) {
 }
 
 // return / printnum: an optional expression and then the instruction.
-bool compile_with_result(Compiler& c, uint8_t sub, bool ends_level) {
+bool compile_with_result(Compiler& c, uint8_t sub) {
     if (!compile_optional_expression(c)) return false;
     emit(c, OP_EXTENDED);
     emit(c, sub);
-    set_last_terminator(c, ends_level);
+    set_last_terminator(c, find_instruction(OP_EXTENDED, sub)->facts.ends_level);
     return true;
 }
 
@@ -159,7 +159,7 @@ std::string unknown_word_hint(const std::string& word, bool prose) {
         size_t d = edit_distance(word, known);
         if (d <= best_distance && (best.empty() || d < best_distance)) best = known, best_distance = d;
     };
-    for (const HgoCommandWord* w = HGO_COMMAND_WORDS; w->word; ++w) consider(w->word);
+    for (const HgoWord* w = HGO_COMMAND_WORDS; w->word; ++w) consider(w->word);
     for (const char* const* w = STATEMENT_WORDS; *w; ++w) consider(*w);
     if (!best.empty()) return "; did you mean " + best + "?";
     return prose ? STORY_LINE_HINT : "";
@@ -231,9 +231,9 @@ const Keyword KEYWORDS[] = {
     {"block", compile_block, true, true, CTX_BLOCK},
     {"break", compile_break, false, false, CTX_IF},
     {"again", [](Compiler& c, int) { return compile_again(c); }, false, false, CTX_IF},
-    {"return", [](Compiler& c, int) { return compile_with_result(c, HGO_SUB_RETURN, true); }, false, false,
+    {"return", [](Compiler& c, int) { return compile_with_result(c, HGO_SUB_RETURN); }, false, false,
      CTX_IF},
-    {"printnum", [](Compiler& c, int) { return compile_with_result(c, HGO_SUB_PRINT_NUMBER, false); }, false,
+    {"printnum", [](Compiler& c, int) { return compile_with_result(c, HGO_SUB_PRINT_NUMBER); }, false,
      false, CTX_IF},
     {"result", [](Compiler& c, int) { return compile_simple(c, {OP_RESULT}); }, false, false, CTX_IF},
     {"eval", compile_eval, false, false, CTX_IF},
@@ -271,7 +271,7 @@ bool compile_keyword(Compiler& c, const std::string& word, int column) {
     if (const Keyword* k = find_keyword(word, true)) return k->compile(c, column);
     if (top(c) && top(c)->kind == CTX_MENU) return fail(c, column, "only 'item' lines stand directly in a menu");
     if (const Keyword* k = find_keyword(word, false)) return k->compile(c, column);
-    for (const HgoCommandWord* w = HGO_COMMAND_WORDS; w->word; ++w) {
+    for (const HgoWord* w = HGO_COMMAND_WORDS; w->word; ++w) {
         if (word == w->word) return compile_command(c, *w);
     }
     bool prose = c.tokens.size() > 2 && c.tokens[1].type == TOKEN_WORD;

@@ -196,9 +196,11 @@ bool compile_optional_expression(Compiler& c) {
 // ---------------------------------------------------------------------------
 // Commands with operands in the order of the instruction table
 
-bool compile_operands(Compiler& c, const InstructionInfo& info, int optional, const char* word,
-                      size_t string_max) {
+bool compile_operands(Compiler& c, const InstructionInfo& info, const char* word) {
     const char* sig = info.signature;
+    // A word brings the game's bounds; "op" writes whatever it is given.
+    int optional = word ? info.facts.optional_operands : 0;
+    size_t string_max = word ? info.facts.string_max : 0;
     size_t count = std::strlen(sig);
     // How many operands the word takes, for a line with too few or too many.
     auto takes = [&]() {
@@ -260,24 +262,24 @@ void emit_opcode(Compiler& c, const InstructionInfo& info) {
     if (info.opcode == OP_EXTENDED) emit(c, static_cast<uint8_t>(info.sub_opcode));
 }
 
-bool compile_command(Compiler& c, const HgoCommandWord& word) {
+bool compile_command(Compiler& c, const HgoWord& word) {
     const InstructionInfo* info = find_instruction(word.opcode, word.sub_opcode);
     if (!info) return fail(c, peek(c).column, std::string("'") + word.word + "' has no instruction");
     size_t start = here(c);
     emit_opcode(c, *info);
-    if (word.name_use != HGO_NAME_NONE && !at_end(c)) {
+    if (info->facts.names != NAMES_TEXT && !at_end(c)) {
         // Only noted here; the operand itself is read and checked below.
         std::string name;
         HgoExpressionError e;
         if (hgo_compile_name(peek(c), &name, &e)) {
-            c.uses.push_back({name, {c.line, peek(c).column}, word.name_use == HGO_NAME_LABEL});
+            c.uses.push_back({name, {c.line, peek(c).column}, info->facts.names == NAMES_LABEL});
         }
     }
-    if (!compile_operands(c, *info, word.optional_operands, word.word, word.string_max)) {
+    if (!compile_operands(c, *info, word.word)) {
         c.code.resize(start);
         return false;
     }
-    set_last_terminator(c, word.ends_level);
+    set_last_terminator(c, info->facts.ends_level);
     return true;
 }
 
@@ -294,7 +296,7 @@ bool compile_raw_op(Compiler& c) {
     if (opcode == OP_EXTENDED) emit(c, static_cast<uint8_t>(sub));
     const InstructionInfo* info = find_instruction(static_cast<uint8_t>(opcode), static_cast<int>(sub));
     if (!info) return expect_end(c);
-    bool ok = compile_operands(c, *info, 0);
+    bool ok = compile_operands(c, *info, nullptr);
     set_last_terminator(c, false);
     return ok;
 }

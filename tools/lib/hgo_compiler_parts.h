@@ -128,9 +128,10 @@ bool read_string_operand(Compiler& c, std::string* s, int* column);
 bool read_name(Compiler& c, std::string* name, int* column);
 bool compile_items(Compiler& c);
 bool compile_optional_expression(Compiler& c);
-bool compile_operands(Compiler& c, const InstructionInfo& info, int optional, const char* word = nullptr, size_t string_max = 0);
+// word: the command's (its bounds apply); null for "op".
+bool compile_operands(Compiler& c, const InstructionInfo& info, const char* word);
 void emit_opcode(Compiler& c, const InstructionInfo& info);
-bool compile_command(Compiler& c, const HgoCommandWord& word);
+bool compile_command(Compiler& c, const HgoWord& word);
 bool compile_raw_op(Compiler& c);
 
 // Blocks, labels, menus and the low-level forms (hgo_compiler_blocks.cpp)
@@ -159,7 +160,7 @@ bool compile_anchor(Compiler& c, const HgoLine& line, size_t start);
 // Statements, lines and the source's encoding (hgo_compiler.cpp)
 bool compile_message(Compiler& c, const HgoLine& line, size_t start);
 bool compile_assignment(Compiler& c);
-bool compile_with_result(Compiler& c, uint8_t sub, bool ends_level);
+bool compile_with_result(Compiler& c, uint8_t sub);
 bool compile_again(Compiler& c);
 bool compile_simple(Compiler& c, const std::vector<uint8_t>& bytes);
 bool compile_push(Compiler& c);

@@ -116,11 +116,18 @@ using WordWriter = std::string (*)(const void* context, uint16_t value);
 
 std::string plain_word(const void*, uint16_t value) { return std::to_string(value); }
 
-const HgoCommandWord* word_of(const Insn& insn) {
-    for (const HgoCommandWord* w = HGO_COMMAND_WORDS; w->word; ++w) {
+// The command word of an instruction whose operands follow the table.
+const HgoWord* word_of(const Insn& insn) {
+    for (const HgoWord* w = HGO_COMMAND_WORDS; w->word; ++w) {
         if (w->opcode == insn.opcode && w->sub_opcode == insn.sub) return w;
     }
     return nullptr;
+}
+
+// The language's word of an instruction with statement syntax.
+std::string word(const Insn& insn) {
+    uint16_t first = insn.operands.empty() ? 0 : insn.operands[0].value;
+    return hgo_instruction_word(*insn.info, first);
 }
 
 bool string_operands_fit(const Insn& insn) {
@@ -130,14 +137,16 @@ bool string_operands_fit(const Insn& insn) {
     return true;
 }
 
-// "w, w, s" operands in source form; jumps through the writer.
-std::string operand_list(const Scenario& s, const Insn& insn, const HgoCommandWord* word,
+// "w, w, s" operands in source form; jumps through the writer. With the
+// facts of a command word, optional operands that are 0 are left out,
+// signed words are written signed and names stand bare.
+std::string operand_list(const Scenario& s, const Insn& insn, const InstructionFacts* facts,
                          WordWriter writer, const void* context) {
     std::string out;
     size_t count = insn.operands.size();
-    if (word && word->optional_operands) {
+    if (facts && facts->optional_operands) {
         size_t keep = count;
-        while (keep > count - word->optional_operands && insn.operands[keep - 1].value == 0 &&
+        while (keep > count - facts->optional_operands && insn.operands[keep - 1].value == 0 &&
                insn.operands[keep - 1].form != OPERAND_STRING) {
             --keep;
         }
@@ -149,12 +158,12 @@ std::string operand_list(const Scenario& s, const Insn& insn, const HgoCommandWo
         if (o.form == OPERAND_OFFSET) {
             out += writer(context, o.value);
         } else if (o.form == OPERAND_WORD) {
-            if (word && word->signed_words && o.value >= 0x8000) out += std::to_string(static_cast<int16_t>(o.value));
+            if (facts && facts->signed_words && o.value >= 0x8000) out += std::to_string(static_cast<int16_t>(o.value));
             else out += std::to_string(o.value);
         } else if (o.form == OPERAND_BYTE) {
             out += byte_source(static_cast<uint8_t>(o.value));
         } else if (o.form == OPERAND_STRING) {
-            out += word && word->name_use != HGO_NAME_NONE ? name_of(s, o) : quoted(s, o);
+            out += facts && facts->names != NAMES_TEXT ? name_of(s, o) : quoted(s, o);
         }
     }
     return out;
@@ -171,40 +180,36 @@ bool insn_source(const Scenario& s, size_t pc, const Insn& insn, WordWriter writ
         case OP_EXPRESSION: {
             std::string e;
             if (!hgo_decompile_expression(code, pc + 1, insn.length - 1, &e)) return false;
-            *out = "eval " + e;
+            *out = word(insn) + " " + e;
             return true;
         }
         case OP_PUSH: {
             std::string e;
             if (!hgo_decompile_operand(code, pc + 1, insn.length - 1, &e)) return false;
-            *out = "push " + e;
+            *out = word(insn) + " " + e;
             return true;
         }
         case OP_OPERATOR: {
             const char* symbol = hgo_operator_symbol(code[pc + 1]);
-            *out = std::string("apply ") + (symbol ? symbol : byte_source(code[pc + 1]));
+            *out = word(insn) + " " + (symbol ? symbol : byte_source(code[pc + 1]));
             return true;
         }
-        case OP_SET: *out = "store " + name_of(s, insn.operands[0]); return true;
+        case OP_SET: *out = word(insn) + " " + name_of(s, insn.operands[0]); return true;
         case OP_PRINT:
             *out = hgo_message_line(code + insn.operands[0].at, insn.operands[0].length - 1);
             return true;
-        case OP_RESULT: *out = "result"; return true;
+        case OP_RESULT: *out = word(insn); return true;
         case OP_BREAK:
             // "break" only where the caller knows it leaves a switch.
             if (insn.operands[0].value == BREAK_CASE) *out = "op 13 'S'";
-            else if (insn.operands[0].value == HGO_AGAIN_BYTE) *out = "again";
-            else *out = "again " + byte_source(static_cast<uint8_t>(insn.operands[0].value));
+            else if (insn.operands[0].value == HGO_AGAIN_BYTE) *out = word(insn);
+            else *out = word(insn) + " " + byte_source(static_cast<uint8_t>(insn.operands[0].value));
             return true;
         default: break;
     }
     if (insn.opcode == OP_EXTENDED && insn.info) {
-        if (insn.sub == HGO_SUB_RETURN) {
-            *out = "return";
-            return true;
-        }
-        if (insn.sub == HGO_SUB_PRINT_NUMBER) {
-            *out = "printnum";
+        if (insn.sub == HGO_SUB_RETURN || insn.sub == HGO_SUB_PRINT_NUMBER) {
+            *out = word(insn);
             return true;
         }
         if (insn.sub == HGO_SUB_BASE_PICTURE) {
@@ -214,15 +219,17 @@ bool insn_source(const Scenario& s, size_t pc, const Insn& insn, WordWriter writ
             if (!out->empty()) return true;
         }
     }
-    const HgoCommandWord* word = insn.info ? word_of(insn) : nullptr;
+    const HgoWord* command = insn.info ? word_of(insn) : nullptr;
     // A name longer than the game keeps has only the raw form.
     for (const Operand& o : insn.operands) {
-        if (word && word->string_max && o.form == OPERAND_STRING && o.length - 1 > word->string_max) word = nullptr;
+        size_t max = command ? insn.info->facts.string_max : 0;
+        if (max && o.form == OPERAND_STRING && o.length - 1 > max) command = nullptr;
     }
-    if (word && insn.sub == HGO_SUB_JUMP && !hgo_jump_name_fits(str(s, insn.operands[0]).c_str())) word = nullptr;
-    if (word) {
-        std::string list = operand_list(s, insn, word, writer, context);
-        *out = std::string(word->word) + (list.empty() ? "" : " " + list);
+    if (command && insn.sub == HGO_SUB_JUMP && !hgo_jump_name_fits(str(s, insn.operands[0]).c_str()))
+        command = nullptr;
+    if (command) {
+        std::string list = operand_list(s, insn, &insn.info->facts, writer, context);
+        *out = std::string(command->word) + (list.empty() ? "" : " " + list);
         return true;
     }
     // The raw form: op OPCODE [SUB] operands.
@@ -238,8 +245,7 @@ bool insn_source(const Scenario& s, size_t pc, const Insn& insn, WordWriter writ
 bool is_terminator(const Insn& insn) {
     if (insn.opcode == OP_BREAK) return insn.operands.size() == 1 && insn.operands[0].value != BREAK_CASE;
     if (insn.opcode != OP_EXTENDED) return false;
-    const HgoCommandWord* w = word_of(insn);
-    return insn.sub == HGO_SUB_RETURN || (w && w->ends_level);
+    return insn.info && insn.info->facts.ends_level;
 }
 
 // ---------------------------------------------------------------------------
@@ -589,13 +595,13 @@ bool statement(Structured& d, size_t* pc, size_t to, Context context, int indent
                 }
             }
             if (user.opcode == OP_EXTENDED && (user.sub == HGO_SUB_RETURN || user.sub == HGO_SUB_PRINT_NUMBER)) {
-                d.line(indent, std::string(user.sub == HGO_SUB_RETURN ? "return " : "printnum ") + condition);
-                *terminator = user.sub == HGO_SUB_RETURN;
+                d.line(indent, word(user) + " " + condition);
+                *terminator = user.info->facts.ends_level;
                 *pc = next + user.length;
                 return true;
             }
             if (user.opcode == OP_IF || user.opcode == OP_UNLESS) {
-                std::string head = std::string(user.opcode == OP_IF ? "if " : "unless ") + condition;
+                std::string head = word(user) + " " + condition;
                 size_t at = next;
                 if (attempt(d, [&] { return conditional(d, &at, to, head, indent, false); })) {
                     *pc = at;
@@ -604,13 +610,13 @@ bool statement(Structured& d, size_t* pc, size_t to, Context context, int indent
             }
             if (user.opcode == OP_SWITCH && d.entry_at(next)) {
                 *pc = next;
-                return switch_block(d, pc, to, "switch " + condition, indent);
+                return switch_block(d, pc, to, word(user) + " " + condition, indent);
             }
         }
     }
     if (insn.opcode == OP_IF || insn.opcode == OP_UNLESS) {
         size_t at = *pc;
-        const char* head = insn.opcode == OP_IF ? "if" : "unless";
+        std::string head = word(insn);
         if (attempt(d, [&] { return conditional(d, &at, to, head, indent, false); })) {
             *pc = at;
             return true;
@@ -618,11 +624,11 @@ bool statement(Structured& d, size_t* pc, size_t to, Context context, int indent
     }
     // A switch with its scope entry must have the compiler's shape; other
     // jumps and a lone 7 stand as raw instructions.
-    if (insn.opcode == OP_SWITCH && d.entry_at(*pc)) return switch_block(d, pc, to, "switch", indent);
+    if (insn.opcode == OP_SWITCH && d.entry_at(*pc)) return switch_block(d, pc, to, word(insn), indent);
     std::string source;
     // 13 'S' leaves the innermost block: "break" where that is the switch.
     if (insn.opcode == OP_BREAK && insn.operands[0].value == BREAK_CASE && context == IN_SWITCH) {
-        d.line(indent, "break");
+        d.line(indent, word(insn));
         *pc = next;
         return true;
     }

@@ -1,43 +1,45 @@
 // The words of the scenario language that stand for one instruction each.
-// Their operands follow in the order and the forms of the instruction
-// table (scenario/instructions.h), which stays the one description of the
-// byte code; this list only gives the words.
+// The instruction table (scenario/instructions.h) stays the one description
+// of the byte code, its operands and what the game does with them; these
+// lists only give the words.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
 #include "scenario/instructions.h"
+#include "scenario/menu_block.h"
 
-enum HgoNameKind : uint8_t {
-    HGO_NAME_NONE,
-    HGO_NAME_LABEL,  // must name a label (goto)
-    HGO_NAME_ANY,    // must name an entry of the label table (call, choose)
-};
-
-struct HgoCommandWord {
+// A word of the language and the instruction it stands for. What the game
+// does with the instruction's operands (names, bounds, optional operands,
+// whether it ends its level) is the instruction table's to say.
+struct HgoWord {
     const char* word;
     uint8_t opcode;
-    int16_t sub_opcode;       // NO_SUB_OPCODE except for opcode 11
-    uint8_t optional_operands;  // trailing operands that may be left out (they are 0)
-    HgoNameKind name_use;
-    bool ends_level;          // an item or block that ends with it needs no return
-    bool signed_words;        // the decompiler writes words above 32767 as negative
-    uint8_t string_max;       // longest name the game keeps for it (0: any string operand)
+    int16_t sub_opcode;  // NO_SUB_OPCODE except for opcode 11
 };
 
 // The game keeps at most this much of a menu's or a block's name, so a
 // longer name is never found.
-constexpr size_t HGO_MENU_NAME_MAX = 15;
+constexpr size_t HGO_MENU_NAME_MAX = MENU_NAME_SIZE - 1;
 
 // "jump" continues in the file named by its operand with the extension
 // "hgo"; the game keeps that name in 19 characters.
 constexpr uint8_t HGO_SUB_JUMP = SUB_LOAD_SCENARIO;
 bool hgo_jump_name_fits(const char* name);
 
-// Null-terminated; searched from slot 0, and the decompiler takes the first
-// word of an instruction.
-extern const HgoCommandWord HGO_COMMAND_WORDS[];
+// The commands: their operands follow in the order and the forms of the
+// instruction table. Null-terminated; searched from slot 0, and the
+// decompiler takes the first word of an instruction.
+extern const HgoWord HGO_COMMAND_WORDS[];
+// The statements that stand for one instruction each but have syntax of
+// their own (an expression, an operator, a block). Null-terminated.
+extern const HgoWord HGO_STATEMENT_WORDS[];
+
+// The word the language writes an instruction with, for the decompiler and
+// the disassembler alike; 13 is "break" with 'S' (first_operand) and "again"
+// with any other byte. Null when the language has none (it writes "op N").
+const char* hgo_instruction_word(const InstructionInfo& info, uint16_t first_operand);
 
 // Sub-opcodes the compiler writes outside the word list.
 constexpr uint8_t HGO_SUB_BASE_PICTURE = SUB_BASE_PICTURE;

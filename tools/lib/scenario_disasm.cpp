@@ -8,6 +8,7 @@
 
 #include "host/host.h"
 #include "scenario/loader.h"
+#include "tools/lib/hgo_language.h"
 #include "tools/lib/hgo_text.h"
 
 namespace {
@@ -166,6 +167,16 @@ const char* kind_name(uint16_t kind) {
     }
 }
 
+// The scenario language's word for the instruction, as the decompiler
+// writes it; the table's name where the language has none.
+const char* listed_name(const ListedInstruction& l) {
+    const InstructionInfo& info = *l.decoded.info;
+    // A 13 cut off before its byte keeps the name of the case's end.
+    uint16_t first = l.operands.count > 0 ? l.operands.value[0] : BREAK_CASE;
+    const char* word = hgo_instruction_word(info, first);
+    return word ? word : info.name;
+}
+
 std::string instruction_text(const ListedInstruction& l) {
     const DecodedInstruction& d = l.decoded;
     char text[2048];
@@ -180,9 +191,9 @@ std::string instruction_text(const ListedInstruction& l) {
         const char* message = l.operands.text[0];
         std::string line = hgo_message_line(reinterpret_cast<const uint8_t*>(message),
                                             std::strlen(message));
-        std::snprintf(text, sizeof text, "%s %s", d.info->name, line.c_str());
+        std::snprintf(text, sizeof text, "%s %s", listed_name(l), line.c_str());
     } else {
-        format_instruction(*d.info, l.operands, text, sizeof text);
+        format_instruction(*d.info, l.operands, text, sizeof text, listed_name(l));
     }
     std::string s = text;
     if (!l.items.empty()) s += " " + l.items;
