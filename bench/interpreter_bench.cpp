@@ -1,5 +1,6 @@
 // The interpreter on a tight loop of expressions, assignments and
-// conditionals; the figure is instructions per second.
+// conditionals over global variables, with 0 to 125 other globals in the
+// table; the figure is instructions per second.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -34,25 +35,37 @@ struct Code {
     }
 };
 
-// MAIN: _I := _I + 1; _J := _I * 3 / 7; if (_J > 2) { _K := _K + _J }
-//       if (_I < count) goto MAIN; end the game. Twelve instructions a pass.
-constexpr int INSTRUCTIONS_PER_PASS = 12;
-
-Bytes loop_scenario(uint16_t count) {
+// MAIN: if (@I == 0) { @V0 := 1 ... @V<prefill - 1> := 1 }
+//       @I := @I + 1; @J := @I * 3 / 7; if (@J > 2) { @K := @K + @J }
+//       if (@I < count) goto MAIN; end the game. The prefilled globals stand
+//       before @I, @J and @K in the table, which a walk from the first entry
+//       passes on every get and set.
+Bytes loop_scenario(uint16_t count, int prefill) {
     Code c;
-    c.byte(0), c.variable("_I"), c.number(1), c.op('+'), c.end();
-    c.byte(3), c.text("_I");
-    c.byte(0), c.variable("_I"), c.number(3), c.op('*'), c.number(7), c.op('/'), c.end();
-    c.byte(3), c.text("_J");
-    c.byte(0), c.variable("_J"), c.number(2), c.op('>'), c.end();
+    c.byte(0), c.variable("@I"), c.number(0), c.op('='), c.end();
+    c.byte(8);
+    size_t if0 = c.here();
+    c.word(0);
+    for (int v = 0; v < prefill; ++v) {
+        std::string name = "@V" + std::to_string(v);
+        c.byte(0), c.number(1), c.end();
+        c.byte(3), c.text(name.c_str());
+    }
+    c.byte(7);
+    c.patch(if0, c.here());
+    c.byte(0), c.variable("@I"), c.number(1), c.op('+'), c.end();
+    c.byte(3), c.text("@I");
+    c.byte(0), c.variable("@I"), c.number(3), c.op('*'), c.number(7), c.op('/'), c.end();
+    c.byte(3), c.text("@J");
+    c.byte(0), c.variable("@J"), c.number(2), c.op('>'), c.end();
     c.byte(8);
     size_t if1 = c.here();
     c.word(0);
-    c.byte(0), c.variable("_K"), c.variable("_J"), c.op('+'), c.end();
-    c.byte(3), c.text("_K");
+    c.byte(0), c.variable("@K"), c.variable("@J"), c.op('+'), c.end();
+    c.byte(3), c.text("@K");
     c.byte(7);
     c.patch(if1, c.here());
-    c.byte(0), c.variable("_I"), c.number(count), c.op('<'), c.end();
+    c.byte(0), c.variable("@I"), c.number(count), c.op('<'), c.end();
     c.byte(8);
     size_t if2 = c.here();
     c.word(0);
@@ -83,7 +96,7 @@ std::string make_medium(const Bytes& file) {
 
 void BM_InterpreterLoop(benchmark::State& state) {
     constexpr uint16_t passes = 50000;
-    std::string root = make_medium(loop_scenario(passes));
+    std::string root = make_medium(loop_scenario(passes, static_cast<int>(state.range(0))));
     constexpr uint64_t budget = 1ull << 62;
     uint64_t instructions = 0;
     for (auto _ : state) {
@@ -96,9 +109,11 @@ void BM_InterpreterLoop(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(instructions), benchmark::Counter::kIsRate);
     state.counters["per_pass"] = static_cast<double>(instructions) /
                                  (static_cast<double>(passes) * static_cast<double>(state.iterations()));
+    state.SetLabel(std::to_string(state.range(0)) + " other globals");
     std::filesystem::remove_all(root);
 }
-BENCHMARK(BM_InterpreterLoop)->Unit(benchmark::kMillisecond);
+// With 125 others and @I, @J, @K the global table is full.
+BENCHMARK(BM_InterpreterLoop)->Arg(0)->Arg(32)->Arg(64)->Arg(125)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

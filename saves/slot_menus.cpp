@@ -50,8 +50,7 @@ int resume_saved_game(int slot) {
     reset_interpreter_state();
     if (read_save(slot, &current_snapshot) != 0) return 1;
     const SaveRecord& r = current_snapshot;
-    std::memcpy(s.globals, r.globals, sizeof s.globals);
-    std::memcpy(s.locals[0], r.locals, sizeof s.locals[0]);
+    load_variables(r.globals, r.locals);
     message_window.params = r.window;
     s.scenario_mark = r.scenario_mark;
     std::memcpy(scenario.current_scenario, r.current_scenario, SCENARIO_NAME_SIZE);

@@ -108,7 +108,7 @@ void reset_interpreter_state() {
     reset_message_window();
     reset_scene_flags();
     if (!scenario.buffer) allocate_scenario_buffer();
-    std::memset(s.globals, 0, sizeof s.globals);
+    clear_globals();
 }
 
 void take_snapshot() {

@@ -40,6 +40,10 @@ struct InterpreterState {
     InterpreterFrame frames[MAX_DEPTH];
     VariableEntry globals[GLOBAL_VARIABLES];
     VariableEntry locals[MAX_DEPTH][LOCAL_VARIABLES];
+    // Kept in step with the tables by the variable store; whatever writes a
+    // table whole goes through clear_globals, clear_locals or load_variables.
+    GlobalVariableIndex global_index;
+    LocalVariableIndex local_index[MAX_DEPTH];
     bool stop_flag;
     ReloadRequest reload_request;
     bool return_flag;

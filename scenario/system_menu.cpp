@@ -51,8 +51,7 @@ bool load_game() {
     close_message_window();
     InterpreterState& s = interpreter;
     const SaveRecord& r = current_snapshot;
-    std::memcpy(s.globals, r.globals, sizeof s.globals);
-    std::memcpy(s.locals[0], r.locals, sizeof s.locals[0]);
+    load_variables(r.globals, r.locals);
     std::memcpy(scenario.current_scenario, r.current_scenario, SCENARIO_NAME_SIZE);
     message_window.params = r.window;
     // scenario_mark stays: only the main menu's load takes it from the record.
