@@ -15,6 +15,7 @@ struct EventLog {
     bool echo = false;
     SafeOutput file;
     uint64_t bytes = 0;  // logged since the clear
+    uint64_t count = 0;  // lines logged since the clear
     uint64_t limit = 0;
     void (*on_full)(const char*) = nullptr;
 };
@@ -41,6 +42,7 @@ void host_vlog(const char* format, va_list args) {
         if (s.lines.size() >= 2 * EVENT_LOG_KEPT_LINES)
             s.lines.erase(s.lines.begin(), s.lines.begin() + EVENT_LOG_KEPT_LINES);
         s.lines.emplace_back(line);
+        ++s.count;
         if (s.echo) std::fprintf(stderr, "%s\n", line.c_str());
         if (s.file.file) std::fprintf(s.file.file, "%s\n", line.c_str());
         s.bytes += s.lines.back().size() + 1;
@@ -73,6 +75,21 @@ void event_log_clear() {
     std::lock_guard<std::mutex> guard(s.lock);
     s.lines.clear();
     s.bytes = 0;
+    s.count = 0;
+}
+
+bool event_log_says_since(const std::string& text, uint64_t* seen) {
+    EventLog& s = log_state();
+    std::lock_guard<std::mutex> guard(s.lock);
+    uint64_t fresh = *seen < s.count ? s.count - *seen : 0;
+    size_t first = fresh < s.lines.size() ? s.lines.size() - static_cast<size_t>(fresh) : 0;
+    for (size_t i = first; i < s.lines.size(); ++i) {
+        if (s.lines[i].find(text) == std::string::npos) continue;
+        *seen = s.count - (s.lines.size() - i - 1);
+        return true;
+    }
+    *seen = s.count;
+    return false;
 }
 
 void event_log_echo(bool on) { log_state().echo = on; }

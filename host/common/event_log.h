@@ -11,6 +11,10 @@
 constexpr size_t EVENT_LOG_KEPT_LINES = 10000;
 const std::vector<std::string>& event_log_lines();
 void event_log_clear();
+// Whether a line logged after the first *seen lines since the clear holds
+// text; *seen moves past the first such line, or past every line logged so
+// far when none does. Lines dropped from the kept ones are not looked at.
+bool event_log_says_since(const std::string& text, uint64_t* seen);
 // Also copy each new line to stderr (the SDL backend with NOVARI_LOG set).
 void event_log_echo(bool on);
 // Writes every line to a host file as it is logged (safely: the file takes

@@ -9,6 +9,9 @@
 //   answer ANSWER     ok, cancel, yes or no for the next message box or dialog
 //                     (in a dialog: ok presses its first push button, cancel is Escape)
 //   type TEXT         the rest of the line (UTF-8) into the dialog's edit box
+//   until TEXT        answer every wait for the player with Enter until the log
+//                     has a line holding TEXT (UTF-8, the rest of the line)
+//                     after the one where the previous until stopped
 //   save FILE.png     the shown picture as a PNG file
 //   end               asks the program to end (the quit message, code 0)
 //   close             the window's close request, as its close button sends
@@ -26,19 +29,20 @@
 #include <vector>
 
 #include "host/common/dialog.h"
+#include "host/common/event_log.h"
 #include "host/headless/headless.h"
 #include "host/headless/headless_internal.h"
 #include "host/host.h"
 
 namespace {
 
-enum class Op { wait, idle, press, release, move, click, answer, save, end, type, close };
+enum class Op { wait, idle, press, release, move, click, answer, save, end, type, close, until };
 
 struct Command {
     Op op;
     int line;
     int a = 0, b = 0, c = 0;  // ticks; key; x, y; button, x, y; answer
-    std::string path;  // save: the file; type: the text (Shift-JIS)
+    std::string path;  // save: the file; type: the text (Shift-JIS); until: the text (UTF-8)
 };
 
 // The in-memory window (the program has one).
@@ -57,6 +61,8 @@ struct Script {
     uint64_t due = 0;
     bool click_down = false;
     uint32_t awaited_at_start = 0;
+    uint64_t log_seen = 0;  // until: the log lines looked at by the untils so far
+    bool enter_held = false;  // until: its Enter is down
     // What the game has shown.
     uint32_t awaited_count = 0;
     bool awaited_since_idle = false;
@@ -149,16 +155,30 @@ bool fail(int line, const std::string& message) {
     return false;
 }
 
-// One line into a command; false with the error recorded.
-bool parse_type(const char* text, int line, std::vector<Command>* out) {
+// The text after a leading command word that takes the rest of its line,
+// without the blanks around it; false when the line has another command.
+bool rest_of_line(const char* text, const char* word, std::string* value) {
     const char* rest = text;
     while (*rest == ' ' || *rest == '\t') ++rest;
-    if (strncasecmp(rest, "type", 4) != 0 || (rest[4] != ' ' && rest[4] != '\t')) return false;
-    rest += 5;
+    size_t n = std::strlen(word);
+    if (strncasecmp(rest, word, n) != 0 || (rest[n] != ' ' && rest[n] != '\t')) return false;
+    rest += n + 1;
     while (*rest == ' ' || *rest == '\t') ++rest;
-    std::string value(rest);
-    while (!value.empty() && (value.back() == '\r' || value.back() == ' ' || value.back() == '\t'))
-        value.pop_back();
+    *value = rest;
+    while (!value->empty() && (value->back() == '\r' || value->back() == ' ' || value->back() == '\t'))
+        value->pop_back();
+    return true;
+}
+
+bool parse_until(const std::string& value, int line, std::vector<Command>* out) {
+    if (value.empty()) return fail(line, "until: give the text to wait for");
+    Command c{Op::until, line};
+    c.path = value;
+    out->push_back(c);
+    return true;
+}
+
+bool parse_type(const std::string& value, int line, std::vector<Command>* out) {
     Command c{Op::type, line};
     char sjis[HOST_MAX_PATH];
     if (value.size() >= sizeof sjis / 2 || !host_utf8_to_sjis(value.c_str(), sjis, sizeof sjis)) {
@@ -169,8 +189,11 @@ bool parse_type(const char* text, int line, std::vector<Command>* out) {
     return true;
 }
 
+// One line into a command; false with the error recorded.
 bool parse_line(char* text, int line, std::vector<Command>* out) {
-    if (parse_type(text, line, out)) return script.error.empty();
+    std::string rest;
+    if (rest_of_line(text, "type", &rest)) return parse_type(rest, line, out);
+    if (rest_of_line(text, "until", &rest)) return parse_until(rest, line, out);
     char* words[5] = {};
     int count = 0;
     for (char* w = std::strtok(text, " \t\r"); w; w = std::strtok(nullptr, " \t\r")) {
@@ -290,6 +313,29 @@ uint64_t ticks_from_now(int ticks) {
     return clock_now_ms() + static_cast<uint64_t>(ticks) * clock_tick_period();
 }
 
+// until: Enter held two ticks at each wait, as a player reading on presses
+// it, and never left down once the text is there.
+bool run_until(const Command& c, bool first, uint64_t* due) {
+    if (first) {
+        script.awaited_at_start = script.awaited_count;
+        script.ticks_in_idle = 0;
+    }
+    if (script.enter_held) {
+        *due = script.due;
+        if (clock_now_ms() < script.due) return false;
+        post_key(VK_RETURN, false);
+        script.enter_held = false;
+        script.awaited_at_start = script.awaited_count;
+    }
+    if (event_log_says_since(c.path, &script.log_seen)) return true;
+    if (script.awaited_count == script.awaited_at_start) return false;
+    post_key(VK_RETURN, true);
+    script.enter_held = true;
+    script.due = ticks_from_now(CLICK_HOLD_TICKS);
+    *due = script.due;
+    return false;
+}
+
 // Runs the current command; false while it still waits, with *due its time.
 bool run_command(const Command& c, uint64_t* due) {
     bool first = !script.started;
@@ -355,6 +401,8 @@ bool run_command(const Command& c, uint64_t* due) {
     case Op::close:
         host_post_message(SCRIPT_WINDOW, WM_CLOSE, 0, 0);
         return true;
+    case Op::until:
+        return run_until(c, first, due);
     }
     return true;
 }
@@ -417,7 +465,7 @@ uint64_t script_commands_run() { return script.commands_run; }
 
 bool script_idle_pending() {
     return !script.ended && script.next < script.commands.size() && script.started &&
-           script.commands[script.next].op == Op::idle;
+           (script.commands[script.next].op == Op::idle || script.commands[script.next].op == Op::until);
 }
 
 bool script_input_awaited() {
@@ -439,13 +487,18 @@ void script_note_tick() {
     const Command* current = script.next < script.commands.size() && script.started && !script.ended
                                  ? &script.commands[script.next]
                                  : nullptr;
-    if (!current || current->op != Op::idle) {
+    if (!current || (current->op != Op::idle && current->op != Op::until)) {
         script.ticks_in_idle = 0;
         return;
     }
     if (++script.ticks_in_idle <= script.tick_budget) return;
-    std::snprintf(why, sizeof why, "%s:%d: idle: the game did not wait for input in %u ticks",
-                  script.name.c_str(), current->line, script.tick_budget);
+    if (current->op == Op::until) {
+        std::snprintf(why, sizeof why, "%s:%d: until: the log did not say it in %u ticks",
+                      script.name.c_str(), current->line, script.tick_budget);
+    } else {
+        std::snprintf(why, sizeof why, "%s:%d: idle: the game did not wait for input in %u ticks",
+                      script.name.c_str(), current->line, script.tick_budget);
+    }
     headless_stuck(why);
 }
 

@@ -59,6 +59,7 @@ TEST_F(ScriptTest, BadLinesAreRefusedWithTheirLineNumber) {
         {"answer maybe", "s:1: answer: give ok, cancel, yes or no"},
         {"idle now", "s:1: unknown command 'idle'"},
         {"press A B C D E F", "s:1: too many words"},
+        {"until \t", "s:1: until: give the text to wait for"},
     };
     for (const Case& c : cases) {
         EXPECT_FALSE(headless_set_script(c.text, "s")) << c.text;
@@ -149,6 +150,48 @@ TEST_F(ScriptTest, IdleGoesOnOnceTheGameWaitsForThePlayer) {
     EXPECT_EQ(got[0].substr(got[0].find(' ')), " 100 d 1");
 }
 
+// A reader that turns a page at each Enter and logs it, always waiting.
+std::vector<std::string> read_pages(uint64_t until_ms) {
+    std::vector<std::string> keys;
+    int page = 0;
+    while (headless_now_ms() < until_ms) {
+        HostMessage m;
+        while (host_peek_message(&m, true)) {
+            if (m.message != WM_KEYDOWN && m.message != WM_KEYUP) continue;
+            keys.push_back((m.message == WM_KEYDOWN ? "down " : "up ") + std::to_string(m.wparam));
+            if (m.message == WM_KEYDOWN && m.wparam == VK_RETURN) host_log("page %d", ++page);
+        }
+        host_awaiting_input();
+        host_idle();
+    }
+    return keys;
+}
+
+TEST_F(ScriptTest, UntilPressesEnterAtEachWaitTillTheLogSaysIt) {
+    ASSERT_TRUE(host_timer_start(20, tick));
+    ASSERT_TRUE(headless_set_script("until page 3\npress A\nwait 100", "s"));
+    std::vector<std::string> enter = {"down 13", "up 13"};
+    std::vector<std::string> want;
+    for (int i = 0; i < 3; ++i) want.insert(want.end(), enter.begin(), enter.end());
+    want.push_back("down 65");  // Enter is up again before the next command
+    EXPECT_EQ(read_pages(1000), want);
+}
+
+TEST_F(ScriptTest, UntilLooksFromWhereTheLastUntilStopped) {
+    ASSERT_TRUE(host_timer_start(20, tick));
+    // Both lines stand in the log before the first until looks: it stops at
+    // the first, and the second until finds the other one after it.
+    host_log("menu: offered 1");
+    host_log("menu: offered 2");
+    ASSERT_TRUE(headless_set_script("until offered\npress A\nuntil offered\npress B\nuntil offered 1\n"
+                                    "press C\nwait 100", "s"));
+    std::vector<std::string> keys = read_pages(1000);
+    ASSERT_GE(keys.size(), 3u);
+    EXPECT_EQ(keys[0], "down 65");
+    EXPECT_EQ(keys[1], "down 66");
+    EXPECT_EQ(keys[2], "down 13") << "the third until has to read on: nothing old is found again";
+}
+
 TEST_F(ScriptTest, AnswersGoToTheNextMessageBox) {
     ASSERT_TRUE(headless_set_script("answer no\nanswer cancel\nwait 1", "s"));
     host_idle();
@@ -188,6 +231,7 @@ TEST_F(ScriptTest, RunsThatCannotGoOnEndWithStatusThree) {
         {"", false, false, "waits and no timer or script step is due"},
         {"wait 1", true, false, "ran 50 ticks past the end of the script"},
         {"idle\npress A", true, false, "s:1: idle: the game did not wait for input in 50 ticks"},
+        {"until never said", true, true, "s:1: until: the log did not say it in 50 ticks"},
     };
     for (const Case& c : cases) {
         EXPECT_EXIT(
