@@ -97,24 +97,44 @@ PrefixEntry colour_of(unsigned bits) {
 }
 
 // Both colour choices of a literal unit at once: they are read back to
-// back, and only their meaning depends on the colours.
+// back, and only their meaning depends on the colours. The shift takes the
+// bit after them as well, which says whether another literal follows.
 struct PairEntry {
     uint8_t first, second;
     uint8_t bits;
+    uint8_t shift;  // bits + 1
 };
+
+// A length whose code fits in the table's bits: ones, a zero, a field.
+struct LengthEntry {
+    uint16_t value;
+    uint8_t bits;  // 0: longer than LENGTH_TABLE_BITS, read it in steps
+};
+constexpr int LENGTH_TABLE_BITS = 11;  // up to five ones and a five-bit field
+
+LengthEntry length_of(unsigned bits) {
+    int k = 0;
+    while (k < 15 && ((bits >> k) & 1)) ++k;
+    if (2 * k + 1 > LENGTH_TABLE_BITS) return {0, 0};
+    return {static_cast<uint16_t>((1u << k) - 1 + field_at(bits, k + 1, k)),
+            static_cast<uint8_t>(2 * k + 1)};
+}
 
 struct Tables {
     PrefixEntry position[32];
     PrefixEntry colour[64];
     PairEntry pair[4096];  // indexed by the next 12 bits
+    LengthEntry length[1 << LENGTH_TABLE_BITS];
     uint8_t reverse8[256];
     Tables() {
         for (unsigned i = 0; i < 32; ++i) position[i] = position_of(i);
         for (unsigned i = 0; i < 64; ++i) colour[i] = colour_of(i);
         for (unsigned i = 0; i < 4096; ++i) {
             PrefixEntry a = colour_of(i & 63), b = colour_of(i >> a.bits);
-            pair[i] = {a.value, b.value, static_cast<uint8_t>(a.bits + b.bits)};
+            uint8_t bits = static_cast<uint8_t>(a.bits + b.bits);
+            pair[i] = {a.value, b.value, bits, static_cast<uint8_t>(bits + 1)};
         }
+        for (unsigned i = 0; i < (1u << LENGTH_TABLE_BITS); ++i) length[i] = length_of(i);
         for (unsigned i = 0; i < 256; ++i) reverse8[i] = static_cast<uint8_t>(field_at(i, 0, 8));
     }
 };
@@ -139,8 +159,21 @@ struct BitReader {
         return n > 0;
     }
 
+    // With eight bytes at hand, fills the bits (the accumulator or a
+    // caller's copy of it, count below 32) from one word; the bits above
+    // the count are then those of the next byte, which the next fill puts
+    // at the same place again. False with fewer bytes.
+    bool fill_word(uint64_t& bits, int& bit_count) {
+        if (static_cast<size_t>(end - next) < 8) return false;
+        bits |= get_u64(next) << bit_count;
+        next += (63 - bit_count) >> 3;
+        bit_count |= 56;
+        return true;
+    }
+
     // Keeps at least 32 bits in the accumulator.
     void fill() {
+        if (fill_word(acc, count)) return;
         while (count <= 56) {
             if (next == end && (dry || !refill_from_file())) {
                 dry = true;
@@ -186,6 +219,11 @@ struct BitReader {
     // k-bit field: 2^k - 1 + field.
     unsigned length() {
         if (count < 32) fill();
+        const LengthEntry e = tables.length[acc & ((1u << LENGTH_TABLE_BITS) - 1)];
+        if (e.bits) {
+            skip(e.bits);
+            return e.value;
+        }
         int ones = __builtin_ctzll(~acc | (uint64_t{1} << 63));
         int k = ones < 15 ? ones : 15;
         skip(k + 1);
@@ -329,32 +367,60 @@ struct Decoder {
         for (; n > 0 && !done; --n) skip_unit();
     }
 
-    // Literal units, each followed by a bit that says whether another one
-    // comes.
+    // A literal unit at ring position p, and the bit after it that says
+    // whether another one comes; acc and count are the caller's copy of the
+    // reader's bits.
+    [[gnu::always_inline]] uint8_t literal_unit(BitReader& bits, uint64_t& acc, int& count,
+                                                unsigned p, bool& more) const {
+        if (count < 32 && !bits.fill_word(acc, count)) {
+            bits.resume(acc, count);
+            bits.fill();
+            acc = bits.acc;
+            count = bits.count;
+        }
+        const PairEntry e = tables.pair[acc & 4095];
+        more = (acc >> e.bits) & 1;
+        acc >>= e.shift;
+        count -= e.shift;
+        unsigned a = ring[(p - above) & (EDO_RING_UNITS - 1)] & 15;
+        unsigned c1 = order.row[a][e.first];
+        return static_cast<uint8_t>(c1 << 4 | order.row[c1][e.second]);
+    }
+
+    // Literal units for as long as the bit after each says so. On a
+    // pair-row drawn in full they go without emit, in locals: every pixel
+    // stored might otherwise be taken to change the decoder's fields.
     void literals(BitReader& bits) {
-        constexpr unsigned mask = EDO_RING_UNITS - 1;
         uint64_t acc = bits.acc;
         int count = bits.count;
-        unsigned p = pos;
-        bool more;
-        do {
-            if (count < 32) {
-                bits.resume(acc, count);
-                bits.fill();
-                acc = bits.acc;
-                count = bits.count;
+        bool more = true;
+        while (more && !done) {
+            if (!whole_row) {
+                emit(literal_unit(bits, acc, count, pos, more));
+                continue;
             }
-            const PairEntry e = tables.pair[acc & 4095];
-            more = (acc >> e.bits) & 1;
-            acc >>= e.bits + 1;
-            count -= e.bits + 1;
-            unsigned a = ring[(p - above) & mask] & 15;
-            unsigned c1 = order.row[a][e.first];
-            uint8_t v = static_cast<uint8_t>(c1 << 4 | order.row[c1][e.second]);
+            uint8_t* const units = ring;
+            uint8_t* const up = upper;
+            uint8_t* const low = lower;
+            const int end = x_end;
+            unsigned p = pos;
+            int at = x;
+            do {
+                uint8_t v = literal_unit(bits, acc, count, p, more);
+                units[p] = v;
+                p = (p + 1) & (EDO_RING_UNITS - 1);
+                up[at] = v >> 4;
+                low[at] = v & 15;
+                ++at;
+            } while (more && at != end);
             pos = p;
-            emit(v);
-            p = pos;
-        } while (!done && more);
+            x = at;
+            if (x == x_end) {
+                x = x0;
+                y += 2;
+                start_rows();
+            }
+        }
         bits.resume(acc, count);
     }
 

@@ -9,6 +9,9 @@ inline int16_t get_i16(const uint8_t* p) { return static_cast<int16_t>(get_u16(p
 inline uint32_t get_u32(const uint8_t* p) {
     return static_cast<uint32_t>(get_u16(p)) | static_cast<uint32_t>(get_u16(p + 2)) << 16;
 }
+inline uint64_t get_u64(const uint8_t* p) {
+    return static_cast<uint64_t>(get_u32(p)) | static_cast<uint64_t>(get_u32(p + 4)) << 32;
+}
 
 inline void put_u16(uint8_t* p, uint16_t v) {
     p[0] = static_cast<uint8_t>(v);

@@ -12,6 +12,7 @@
 #include "resources/system_reset.h"
 #include "tests/support/temp_dir.h"
 #include "tools/lib/edo_encoder.h"
+#include "tools/lib/edo_reference.h"
 #include "tools/lib/sample_pictures.h"
 
 namespace {
@@ -141,6 +142,10 @@ TEST(EdoDecoder, EncodedPicturesDecodeBackInBothVariants) {
         const uint8_t fill = 0x33;  // no colour: shows every pixel left alone
         TestCanvas canvas(640, 400, fill);
         decode_file(file, canvas, c.x, c.y);
+        TestCanvas bitwise(640, 400, fill);
+        edo_decode_bitwise(file.data(), file.data() + EDO_HEADER_SIZE, file.size() - EDO_HEADER_SIZE,
+                           bitwise.canvas(), c.x, c.y);
+        EXPECT_TRUE(canvas.pixels == bitwise.pixels);
         int wrong = 0;
         for (int y = 0; y < 400; ++y) {
             for (int x = 0; x < 640; ++x) {
@@ -314,6 +319,7 @@ TEST(EdoDecoder, OddHeightEndsAfterTheLastPairRow) {
 TEST(EdoDecoder, DamagedInputStaysInsideCanvasAndData) {
     // Random streams for pictures of every awkward shape and place; the
     // sanitizer build catches any access outside the two exact-size buffers.
+    // Every pixel and the result are what the bit-at-a-time decoder gives.
     struct Case {
         int cols, height, x, y;
         uint8_t flags;
@@ -332,9 +338,13 @@ TEST(EdoDecoder, DamagedInputStaysInsideCanvasAndData) {
         for (size_t size : {size_t(0), size_t(1), size_t(3), size_t(4000)}) {
             std::vector<uint8_t> stream(size);
             for (uint8_t& b : stream) b = uint8_t((seed = seed * 1103515245 + 12345) >> 16);
-            TestCanvas canvas(640, 400, UNTOUCHED);
+            TestCanvas canvas(640, 400, UNTOUCHED), want(640, 400, UNTOUCHED);
             EdoStream s{stream.data(), stream.size(), nullptr, nullptr, 0};
-            edo_decode(header.data(), s, canvas.canvas(), c.x, c.y);
+            bool lasted = edo_decode(header.data(), s, canvas.canvas(), c.x, c.y);
+            EXPECT_EQ(lasted, edo_decode_bitwise(header.data(), stream.data(), stream.size(),
+                                                 want.canvas(), c.x, c.y))
+                << size;
+            EXPECT_TRUE(canvas.pixels == want.pixels) << size;
         }
     }
 }
