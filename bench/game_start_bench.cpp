@@ -1,12 +1,12 @@
-// Start of the game to its first frame on the screen, beside SDL's own
-// window creation alone. Both run as new processes, as a player starts
-// them: the game (wnovari beside this program's directory, on the test
-// medium) until its window has presented its first picture; the peer, this
-// program in a child role, until SDL has created a window and a renderer
-// and presented one cleared frame. Needs a display:
-//
-//   SDL_RENDER_DRIVER=software xvfb-run -a -s "-screen 0 1600x1280x24"
-//   build/release/bench/game_start_bench
+// Start of the game and of the picture viewer to their first frame on the
+// screen, beside SDL's own window creation alone. All run as new processes,
+// as a user starts them: the game (wnovari beside this program's directory,
+// on the test medium) and novari-kit view (on a 640 x 400 picture) until
+// their window has presented its first picture; the peer, this program in a
+// child role, until SDL has created a window and a renderer and presented
+// one cleared frame. Each start is one iteration; run with repetitions
+// (bench/start-up.sh does) and read the medians.
+// Needs a display: bench/start-up.sh runs it under Xvfb.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -23,6 +23,8 @@
 #include <vector>
 
 #include "tests/support/game_medium.h"
+#include "tools/lib/edo_encoder.h"
+#include "tools/lib/sample_pictures.h"
 
 extern char** environ;
 
@@ -39,7 +41,7 @@ std::string program_dir() {
 
 // A medium and a prefix with an installed, windowed game.
 struct Stage {
-    std::string root, medium, prefix;
+    std::string root, medium, prefix, picture;
     Stage() {
         char pattern[] = "/tmp/novari-start-bench-XXXXXX";
         root = mkdtemp(pattern) ? pattern : "/tmp";
@@ -55,6 +57,17 @@ struct Stage {
             std::fputs("[NOVARIKETO]\r\nInstalled=1\r\nWinShow=Normal\r\nWinPosX=0\r\nWinPosY=0\r\n"
                        "WinWidth=640\r\nWinHeight=400\r\n", ini);
             std::fclose(ini);
+        }
+        uint8_t levels[48];
+        std::vector<uint8_t> pixels = make_sample_picture(SAMPLE_DIFFUSED, 640, 400, levels);
+        EdoPicture edo{640, 400, pixels.data(), {}};
+        std::memcpy(edo.levels, levels, sizeof levels);
+        std::vector<uint8_t> file = encode_edo(edo, {});
+        picture = root + "/picture.edo";
+        FILE* out = std::fopen(picture.c_str(), "wb");
+        if (out) {
+            std::fwrite(file.data(), 1, file.size(), out);
+            std::fclose(out);
         }
     }
 };
@@ -103,15 +116,34 @@ bool run_until(std::vector<std::string> words, const char* text) {
 
 void BM_GameStartToFirstFrame(benchmark::State& state) {
     std::string wnovari = program_dir() + "/../wnovari";
+    const Stage& s = stage();  // written before the clock runs
     for (auto _ : state) {
-        if (!run_until({wnovari, "--medium", stage().medium, "--prefix", stage().prefix},
+        if (!run_until({wnovari, "--medium", s.medium, "--prefix", s.prefix},
                        "window: first picture shown")) {
             state.SkipWithError("the game showed no picture (no display?)");
             break;
         }
     }
 }
-BENCHMARK(BM_GameStartToFirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(BM_GameStartToFirstFrame)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
+
+void BM_ViewStartToFirstFrame(benchmark::State& state) {
+    std::string kit = program_dir() + "/../tools/novari-kit";
+    const Stage& s = stage();
+    for (auto _ : state) {
+        if (!run_until({kit, "view", s.picture}, "window: first picture shown")) {
+            state.SkipWithError("the viewer showed no picture (no display?)");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_ViewStartToFirstFrame)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 void BM_SdlWindowAlone(benchmark::State& state) {
     std::string self = program_dir() + "/game_start_bench";
@@ -122,7 +154,10 @@ void BM_SdlWindowAlone(benchmark::State& state) {
         }
     }
 }
-BENCHMARK(BM_SdlWindowAlone)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(BM_SdlWindowAlone)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 // The peer's child role: a window, a renderer, one cleared frame.
 int sdl_window_alone() {
