@@ -66,7 +66,9 @@ int set_marker_colour(int value) {
     return value;
 }
 
-int wait_with_marker(int column, int y) {
+int marker_colour() { return frames.marker_colour; }
+
+int wait_with_marker(int column, int y, WaitPoll poll) {
     constexpr int COLUMNS = 3, ROWS = 20;
     alignas(PixelBlock) uint8_t saved[pixel_block_size(COLUMNS * 8, ROWS)];
     auto* block = reinterpret_cast<PixelBlock*>(saved);
@@ -75,10 +77,10 @@ int wait_with_marker(int column, int y) {
     int r;
     for (;;) {
         draw_text(column, y, frames.marker_colour, -1, SJ("▼"));
-        r = wait_decide_or_cancel(24);
+        r = wait_decide_or_cancel(24, poll);
         if (r != 0) break;
         restore_rect(column, y, block);
-        r = wait_decide_or_cancel(19);
+        r = wait_decide_or_cancel(19, poll);
         if (r != 0) break;
     }
     restore_rect(column, y, block);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "display/frame_buffer.h"
+#include "platform/input.h"
 
 constexpr int FRAME_STYLES = 8;
 constexpr int MARKER_COLOUR_DEFAULT = 271;  // ink 15 over shadow 0
@@ -28,9 +29,11 @@ void draw_frame(int x16, int line, int width16, int lines, int style);
 SavedArea* open_frame(int x16, int line, int width16, int lines, int style);
 
 int set_marker_colour(int value);
+int marker_colour();
 // Shows the blinking marker at (column, y) until the player decides (1) or
-// cancels (-1); the picture is left as it was.
-int wait_with_marker(int column, int y);
+// cancels (-1), or the poll (asked on every pass) gives one of those; the
+// picture is left as it was.
+int wait_with_marker(int column, int y, WaitPoll poll = nullptr);
 
 // Default styles and marker colour (tests).
 void reset_frames();

@@ -1,6 +1,7 @@
 // The keyboard and mouse handlers and the polls and waits built on them.
 #include "platform/input.h"
 
+#include <algorithm>
 #include <atomic>
 
 #include "display/presentation.h"
@@ -14,6 +15,11 @@ constexpr MouseState MOUSE_AT_START = {320, 200, 0, 0, 0};
 
 struct Input {
     KeyTable keys = {};
+    uint16_t presses[256] = {};
+    int wheel = 0;  // in WHEEL_DELTA parts of a notch
+    bool control_down = false;
+    bool control_alone = false;
+    uint32_t control_since_ms = 0;
     MouseState mouse = MOUSE_AT_START;
     MouseState mouse_copy = MOUSE_AT_START;
     MousePointMapper mapper = nullptr;  // null: map_client_point
@@ -93,6 +99,25 @@ int32_t clamp(int32_t value, int32_t high) {
 
 void remove_mouse_handler() { unregister_window_handler(mouse_handler); }
 
+// Ctrl as a key of its own: a press of anything else while it is held (a
+// shortcut such as Ctrl+O) makes it a modifier until it goes up.
+void follow_control(uint32_t message, uintptr_t wparam, intptr_t lparam) {
+    bool down = message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
+    if (message == WM_SETFOCUS || message == WM_KILLFOCUS ||
+        (message == WM_KEYUP && wparam == static_cast<uintptr_t>(VK_CONTROL))) {
+        input.control_down = false;
+    } else if (down && wparam == static_cast<uintptr_t>(VK_CONTROL)) {
+        bool repeat = (static_cast<uint32_t>(lparam) >> 30) & 1;
+        if (!input.control_down || !repeat) {
+            input.control_down = true;
+            input.control_alone = true;
+            input.control_since_ms = host_tick_count_ms();
+        }
+    } else if (down || message == WM_COMMAND) {
+        input.control_alone = false;
+    }
+}
+
 }  // namespace
 
 int map_client_point(const ClientLayout& layout, int client_x, int client_y, int32_t* x,
@@ -132,12 +157,14 @@ void install_mouse_handler() {
     add_exit_handler(remove_mouse_handler);
 }
 
-int keyboard_handler(HostWindow, uint32_t message, uintptr_t wparam, intptr_t) {
+int keyboard_handler(HostWindow, uint32_t message, uintptr_t wparam, intptr_t lparam) {
+    follow_control(message, wparam, lparam);
     if (message == WM_SETFOCUS || message == WM_KILLFOCUS) {
         clear_keys();
         return 1;
     }
     if (message == WM_KEYDOWN) {
+        if (wparam < 256 && input.presses[wparam] < UINT16_MAX) ++input.presses[wparam];
         uintptr_t code = wparam;
         if (code == VK_TAB && host_key_state(VK_SHIFT) < 0) code = VK_BACK;
         if (code < KEY_TABLE_SIZE) input.keys.held[code] = tracked_keys.held[code];
@@ -156,6 +183,12 @@ int keyboard_handler(HostWindow, uint32_t message, uintptr_t wparam, intptr_t) {
 }
 
 int mouse_handler(HostWindow, uint32_t message, uintptr_t wparam, intptr_t lparam) {
+    if (message == WM_MOUSEWHEEL) {
+        int turn = static_cast<int16_t>(static_cast<uint16_t>(wparam >> 16));
+        // Bounded, so that no flood of messages overflows it.
+        input.wheel = std::clamp(input.wheel + turn, -1000 * WHEEL_DELTA, 1000 * WHEEL_DELTA);
+        return 1;
+    }
     if (!is_mouse_message(message)) return 0;
     uintptr_t flags = button_flags(message, wparam);
     input.mouse.left = input.mouse.right = input.mouse.middle = 0;
@@ -246,7 +279,7 @@ void count_decide_wait_tick() { decide_wait_ticks.fetch_add(1); }
 
 }  // namespace
 
-int wait_decide_or_cancel(uint32_t ticks) {
+int wait_decide_or_cancel(uint32_t ticks, WaitPoll poll) {
     decide_wait_ticks.store(0);
     add_tick_task(count_decide_wait_tick);
     int result = 0;
@@ -260,6 +293,7 @@ int wait_decide_or_cancel(uint32_t ticks) {
         if (mouse->left) result = 1;
         if (mouse->middle) result = 1;
         if (mouse->right) result = -1;
+        if (result == 0 && poll) result = poll();
         bump_tick_count();
         if (result != 0) break;
         host_awaiting_input();
@@ -277,6 +311,32 @@ int poll_decide_or_cancel() {
     if (pad & PAD_DECIDE) return 1;
     if (pad & PAD_CANCEL) return 2;
     return 0;
+}
+
+int take_key_presses(int virtual_key) {
+    if (virtual_key < 0 || virtual_key > 255) return 0;
+    int count = input.presses[virtual_key];
+    input.presses[virtual_key] = 0;
+    return count;
+}
+
+int take_wheel_notches() {
+    int notches = input.wheel / WHEEL_DELTA;
+    input.wheel -= notches * WHEEL_DELTA;
+    return notches;
+}
+
+void forget_key_presses() {
+    for (uint16_t& count : input.presses) count = 0;
+    input.wheel = 0;
+}
+
+uint32_t control_held_alone_ms() {
+    // The key state catches a release that went to a box instead of the window.
+    if (input.control_down && host_key_state(VK_CONTROL) >= 0) input.control_down = false;
+    if (!input.control_down || !input.control_alone) return 0;
+    uint32_t held = host_tick_count_ms() - input.control_since_ms;
+    return held > 0 ? held : 1;
 }
 
 void reset_input() {

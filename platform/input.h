@@ -70,10 +70,27 @@ const MouseState* wait_input_release();
 int wait_any_input();
 // 1 = a button held, -1 = no button but a key, 0 = nothing.
 int poll_any_input();
+// Asked on every pass of a wait that takes one, after the player's input:
+// nonzero (1 decide, -1 cancel) ends the wait with that result.
+using WaitPoll = int (*)();
 // 1 = decide, -1 = cancel, 0 = the time ran out.
-int wait_decide_or_cancel(uint32_t ticks);
+int wait_decide_or_cancel(uint32_t ticks, WaitPoll poll = nullptr);
 // 1 = decide, 2 = cancel, 0 = nothing.
 int poll_decide_or_cancel();
+
+// Beyond the keys of the table, for the port's own reading aids: presses
+// counted from the key-down messages (auto-repeats included), the wheel's
+// turn, and Ctrl held on its own.
+// The key-down messages of the key (any virtual-key code) since the last
+// take or forget.
+int take_key_presses(int virtual_key);
+// Whole notches the wheel turned since the last take or forget, positive
+// away from the player; a part notch stays for the next.
+int take_wheel_notches();
+void forget_key_presses();
+// How long (host_tick_count_ms) Ctrl has been held with no other key or
+// command since it went down; 0 when it is up or was used with another key.
+uint32_t control_held_alone_ms();
 
 // Forgets keys, mouse and handlers' state (tests).
 void reset_input();

@@ -279,4 +279,57 @@ TEST_F(InputTest, AWaitWithTheScriptExhaustedEndsTheRun) {
         ::testing::ExitedWithCode(3), "waits for input and the script has nothing left");
 }
 
+TEST_F(InputTest, WheelTurnsAddUpToNotchesAndKeyPressesAreCounted) {
+    auto wheel = [](int turn) { host_post_message(1, WM_MOUSEWHEEL, uintptr_t(uint16_t(int16_t(turn))) << 16, 0); };
+    wheel(60);
+    pump_messages();
+    EXPECT_EQ(take_wheel_notches(), 0);  // half a notch stays for the next
+    wheel(70);
+    wheel(-2 * WHEEL_DELTA);
+    wheel(-2 * WHEEL_DELTA);
+    pump_messages();
+    EXPECT_EQ(take_wheel_notches(), -2);  // 130 - 480: the rest, -110, waits
+    EXPECT_EQ(take_wheel_notches(), 0);
+    key(VK_PRIOR, true);
+    key(VK_PRIOR, true);  // an auto-repeat
+    key(VK_F1 + 1, true);  // a key the table does not track
+    pump_messages();
+    EXPECT_EQ(take_key_presses(VK_PRIOR), 2);
+    EXPECT_EQ(take_key_presses(VK_PRIOR), 0);
+    forget_key_presses();
+    EXPECT_EQ(take_key_presses(VK_F1 + 1), 0);
+    EXPECT_EQ(take_key_presses(-1), 0);
+    EXPECT_EQ(take_key_presses(256), 0);
+}
+
+TEST_F(InputTest, CtrlCountsAsHeldAloneUntilAnotherKeyOrACommandComes) {
+    script("press Ctrl\nwait 10\npress O\nwait 1\nrelease O\nrelease Ctrl\nwait 1\npress Ctrl\n"
+           "wait 3\nrelease Ctrl\nwait 1\npress Ctrl\nwait 1000");
+    wait_ticks(10);
+    EXPECT_GE(control_held_alone_ms(), 180u);
+    wait_ticks(1);
+    EXPECT_EQ(control_held_alone_ms(), 0u);  // Ctrl+O
+    wait_ticks(3);
+    EXPECT_GT(control_held_alone_ms(), 0u);  // pressed again
+    host_post_message(1, WM_COMMAND, 7, 0);  // a shortcut's command
+    pump_messages();
+    EXPECT_EQ(control_held_alone_ms(), 0u);
+    wait_ticks(2);
+    EXPECT_EQ(control_held_alone_ms(), 0u);  // released
+    wait_ticks(2);
+    EXPECT_GT(control_held_alone_ms(), 0u);
+    host_post_message(1, WM_KILLFOCUS, 0, 0);
+    pump_messages();
+    EXPECT_EQ(control_held_alone_ms(), 0u);
+}
+
+TEST_F(InputTest, AWaitsPollEndsItWithItsResult) {
+    script("wait 1000");
+    static int passes = 0;
+    passes = 0;
+    auto poll = []() { return ++passes == 4 ? -1 : 0; };
+    EXPECT_EQ(wait_decide_or_cancel(100, poll), -1);
+    EXPECT_EQ(passes, 4);
+}
+
 }  // namespace
