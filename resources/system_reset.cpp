@@ -22,9 +22,11 @@
 #include "resources/resource.h"
 #include "saves/save_record.h"
 #include "saves/system_data.h"
+#include "scenario/backlog.h"
 #include "scenario/interpreter.h"
 #include "scenario/loader.h"
 #include "scenario/message_window.h"
+#include "scenario/reading.h"
 #include "scenario/scene.h"
 #include "setup/setup_window.h"
 #include "setup/uninstall.h"
@@ -40,6 +42,8 @@ void system_reset() {
     reset_graphical_menu();
     reset_opening();
     clear_message_window_state();
+    clear_backlog();
+    reset_reading();
     clear_scene_state();
     clear_interpreter();
     clear_scenario_file();

@@ -7,6 +7,7 @@
 #include "host/host.h"
 #include "resources/program.h"
 #include "saves/save_record.h"
+#include "scenario/backlog.h"
 #include "scenario/instructions.h"
 #include "scenario/loader.h"
 #include "scenario/message_window.h"
@@ -107,6 +108,7 @@ void reset_interpreter_state() {
     p.menu_style = 1;
     reset_message_window();
     reset_scene_flags();
+    clear_backlog();  // a new game's or a loaded game's messages only
     if (!scenario.buffer) allocate_scenario_buffer();
     clear_globals();
 }
@@ -217,6 +219,7 @@ void continue_at_snapshot() {
     load_scenario(scenario.current_scenario);
     if (interpreter.faulted) return;
     interpreter.pc = current_snapshot.pc;
+    clear_backlog();
     show_base_picture("@A:WAKU.EDO", 0, 0);
 }
 

@@ -12,7 +12,9 @@
 #include "platform/transitions.h"
 #include "scenario/instructions.h"
 #include "scenario/interpreter.h"
+#include "scenario/backlog.h"
 #include "scenario/loader.h"
+#include "scenario/reading.h"
 #include "scenario/scene.h"
 #include "scenario/system_menu.h"
 #include "scenario/variables.h"
@@ -130,9 +132,16 @@ void draw_character(const uint8_t* at, int length, bool large) {
     else
         draw_text(p.x + w.column, p.y + w.line + 2, w.text_colour, -1, character);
     w.column += large ? 2 * length : length;
+    backlog_add_character(character, length, w.text_colour);
+    note_character_shown();
     if (scenario.debug_mode != 0) return;
     int delay = get_variable("@WAWA_FLG", interpreter.depth);
-    if (delay != 0) wait_ticks(delay);
+    if (delay != 0 && !skipping()) wait_ticks(delay);
+}
+
+// The waits of the text, which skip passes over.
+void wait_in_text(int ticks) {
+    if (!skipping()) wait_ticks(ticks);
 }
 
 // One control code after its backslash; false when the text ends in it.
@@ -148,11 +157,17 @@ bool run_control_code(const uint8_t*& p, bool* large) {
         case 'K': w.text_colour = (value + 16) * 16 + (w.text_colour & 15); break;
         case 'F':
         case 'G': *large = true; break;
-        case 'N': new_line(); break;
+        case 'N':
+            new_line();
+            backlog_add_line_break();
+            break;
         case 'P': wait_for_click(); break;
-        case 'W': clear_message_window(); break;
-        case 'S': wait_ticks(value); break;
-        case 'V': wait_ticks(value * 45); break;
+        case 'W':
+            clear_message_window();
+            backlog_add_line_break();
+            break;
+        case 'S': wait_in_text(value); break;
+        case 'V': wait_in_text(value * 45); break;
         case '\\': w.continue_line = true; break;
         default: break;  // \Y, \Z and letters without a meaning
     }
@@ -234,6 +249,7 @@ void print_message(const char* text) {
     if (must_stop()) return;
     open_message_window();
     if (!w.continue_line && w.column != 0) new_line();
+    backlog_begin_message(w.continue_line);
     w.continue_line = false;
     bool large = false;
     while (*p) {
@@ -258,15 +274,17 @@ void wait_for_click() {
     if (scene.screen_faded || interpreter.stop_flag) return;
     const MessageWindowParams& p = params();
     for (;;) {
-        if (interpreter.reload_request != RELOAD_NONE) return;
+        if (interpreter.reload_request != RELOAD_NONE) break;
         host_log("wait: click");
-        int r = wait_with_marker(p.x + p.width - 2, p.y + p.height - 20);
-        if (r == 1) return;
-        if (get_variable("@WINK_ESCAPE", interpreter.depth) != 0) return;
+        begin_click_wait();
+        int r = wait_with_marker(p.x + p.width - 2, p.y + p.height - 20, click_wait_poll);
+        if (r == 1) break;
+        if (get_variable("@WINK_ESCAPE", interpreter.depth) != 0) break;
         peek_behind_window();
         offer_system_menu();
-        if (interpreter.stop_flag) return;
+        if (interpreter.stop_flag) break;
     }
+    end_click_wait();
 }
 
 void peek_behind_window() {

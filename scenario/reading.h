@@ -1,0 +1,39 @@
+// The port's reading aids, beyond what the original offers and all off until
+// the player asks for them: skip while Ctrl is held on its own (text at once,
+// click waits pass; menus, prompts and questions still wait), the auto mode
+// (F2, or the port's options) that passes a click wait after a pause that
+// grows with the page's length, and the backlog from a click wait.
+#pragma once
+
+#include <cstdint>
+
+#include "host/host.h"
+
+constexpr int AUTO_MODE_KEY = VK_F1 + 1;  // F2: read by nothing of the original
+// Ctrl held this long on its own before skipping starts, so that the Ctrl of
+// a shortcut (Ctrl+O) never passes a click wait.
+constexpr uint32_t SKIP_HOLD_MS = 200;
+// A click wait that skip passes still shows its page this long.
+constexpr uint32_t SKIP_PAGE_MS = 40;
+// The auto mode's pause: a second, and a tenth of one for each character
+// shown since the last click wait, at most half a minute.
+constexpr uint32_t AUTO_BASE_MS = 1000;
+constexpr uint32_t AUTO_MS_PER_CHARACTER = 100;
+constexpr uint32_t AUTO_MAX_MS = 30000;
+
+bool auto_mode();
+void set_auto_mode(bool on);
+uint32_t auto_pause_ms(int characters);
+// Ctrl is held on its own for skipping.
+bool skipping();
+
+// From the printer: a character was drawn.
+void note_character_shown();
+// From the click wait: each wait for the marker starts, and what it asks on
+// every pass (skip, auto, the backlog); the page passed.
+void begin_click_wait();
+int click_wait_poll();
+void end_click_wait();
+
+// Auto mode off, nothing counted (tests, program start).
+void reset_reading();
