@@ -6,6 +6,10 @@
 //   release KEY       Shift, Up, A…Z, 0…9, F1…F12, Numpad0…9, …)
 //   move X Y          the pointer to picture position X, Y
 //   click BUTTON X Y  left, right or middle: moves, presses, holds two ticks, releases
+//   wheel up|down [N] turns the wheel N notches (default 1) where the pointer is
+//   pad press BUTTON  a game pad's button (a, b, start, up, down, left, right)
+//   pad release BUTTON  goes down or up, as the keys it stands for
+//   pad unplug        the pad goes away, letting go of what it held
 //   answer ANSWER     ok, cancel, yes or no for the next message box or dialog
 //                     (in a dialog: ok presses its first push button, cancel is Escape)
 //   type TEXT         the rest of the line (UTF-8) into the dialog's edit box
@@ -30,18 +34,19 @@
 
 #include "host/common/dialog.h"
 #include "host/common/event_log.h"
+#include "host/common/gamepad.h"
 #include "host/headless/headless.h"
 #include "host/headless/headless_internal.h"
 #include "host/host.h"
 
 namespace {
 
-enum class Op { wait, idle, press, release, move, click, answer, save, end, type, close, until };
+enum class Op { wait, idle, press, release, move, click, wheel, pad, unplug, answer, save, end, type, close, until };
 
 struct Command {
     Op op;
     int line;
-    int a = 0, b = 0, c = 0;  // ticks; key; x, y; button, x, y; answer
+    int a = 0, b = 0, c = 0;  // ticks; key; x, y; button, x, y; notches; control, down; answer
     std::string path;  // save: the file; type: the text (Shift-JIS); until: the text (UTF-8)
 };
 
@@ -225,6 +230,26 @@ bool parse_line(char* text, int line, std::vector<Command>* out) {
         if (!parse_number(words[2], 0, 639, &c.b) || !parse_number(words[3], 0, 399, &c.c)) {
             return fail(line, "click: the position must lie in the picture (0..639, 0..399)");
         }
+    } else if (same_word(name, "wheel") && (want(1) || want(2))) {
+        c.op = Op::wheel;
+        int notches = 1;
+        bool up = same_word(words[1], "up");
+        if ((!up && !same_word(words[1], "down")) ||
+            (count == 3 && !parse_number(words[2], 1, 100, &notches))) {
+            return fail(line, "wheel: give up or down and a number of notches (1..100)");
+        }
+        c.a = up ? notches : -notches;
+    } else if (same_word(name, "pad") && want(1) && same_word(words[1], "unplug")) {
+        c.op = Op::unplug;
+    } else if (same_word(name, "pad") && want(2) &&
+               (same_word(words[1], "press") || same_word(words[1], "release"))) {
+        c.op = Op::pad;
+        c.a = gamepad_control_named(words[2]);
+        c.b = same_word(words[1], "press");
+        if (c.a == GAMEPAD_CONTROLS) {
+            return fail(line, std::string("pad: unknown button '") + words[2] +
+                                  "' (a, b, start, up, down, left, right)");
+        }
     } else if (same_word(name, "answer") && want(1)) {
         c.op = Op::answer;
         c.a = parse_answer(words[1]);
@@ -282,6 +307,25 @@ void post_key(int vk, bool down) {
     script.keys[vk] = down;
     host_post_message(SCRIPT_WINDOW, message, static_cast<uintptr_t>(vk),
                       static_cast<intptr_t>(lparam));
+}
+
+void post_wheel(int notches) {
+    int cx = 0, cy = 0;
+    picture_to_client(script.x, script.y, &cx, &cy);
+    auto lparam = (static_cast<uint32_t>(cy & 0xFFFF) << 16) | static_cast<uint32_t>(cx & 0xFFFF);
+    auto turn = static_cast<uint16_t>(static_cast<int16_t>(notches * WHEEL_DELTA));
+    uintptr_t flags = script.buttons | (static_cast<uintptr_t>(turn) << 16);
+    host_post_message(SCRIPT_WINDOW, WM_MOUSEWHEEL, flags, static_cast<intptr_t>(lparam));
+}
+
+// A key going down or up, to a dialog that takes input or else as a message.
+void script_key(int vk, bool down) {
+    if (headless_dialog_taking_input()) {
+        script.keys[vk] = down;
+        if (down) headless_dialog_key(vk, script.keys[VK_SHIFT]);
+        return;
+    }
+    post_key(vk, down);
 }
 
 void post_button(int button, bool down) {
@@ -353,13 +397,24 @@ bool run_command(const Command& c, uint64_t* due) {
         return script.awaited_count != script.awaited_at_start;
     case Op::press:
     case Op::release:
-        if (headless_dialog_taking_input()) {
-            script.keys[c.a] = c.op == Op::press;
-            if (c.op == Op::press) headless_dialog_key(c.a, script.keys[VK_SHIFT]);
-            return true;
-        }
-        post_key(c.a, c.op == Op::press);
+        script_key(c.a, c.op == Op::press);
         return true;
+    case Op::wheel:
+        post_wheel(c.a);
+        return true;
+    case Op::pad: {
+        GamepadKeyChange change{};
+        if (gamepad_control(0, static_cast<GamepadControl>(c.a), c.b != 0, &change)) {
+            script_key(change.virtual_key, change.down);
+        }
+        return true;
+    }
+    case Op::unplug: {
+        GamepadKeyChange changes[GAMEPAD_CONTROLS];
+        int count = gamepad_unplug(0, changes);
+        for (int i = 0; i < count; ++i) script_key(changes[i].virtual_key, changes[i].down);
+        return true;
+    }
     case Op::move:
         script.x = c.a;
         script.y = c.b;
@@ -503,6 +558,7 @@ void script_note_tick() {
 }
 
 void script_reset() {
+    gamepad_reset();
     uint32_t budget = script.tick_budget;
     script = Script{};
     script.tick_budget = budget;

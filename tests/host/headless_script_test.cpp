@@ -60,6 +60,11 @@ TEST_F(ScriptTest, BadLinesAreRefusedWithTheirLineNumber) {
         {"idle now", "s:1: unknown command 'idle'"},
         {"press A B C D E F", "s:1: too many words"},
         {"until \t", "s:1: until: give the text to wait for"},
+        {"wheel sideways", "s:1: wheel: give up or down and a number of notches (1..100)"},
+        {"wheel up 0", "s:1: wheel: give up or down and a number of notches (1..100)"},
+        {"wheel", "s:1: unknown command 'wheel'"},
+        {"pad press x", "s:1: pad: unknown button 'x' (a, b, start, up, down, left, right)"},
+        {"pad push a", "s:1: unknown command 'pad'"},
     };
     for (const Case& c : cases) {
         EXPECT_FALSE(headless_set_script(c.text, "s")) << c.text;
@@ -117,6 +122,12 @@ TEST_F(ScriptTest, KeyMessagesOfAltF10AndModifiers) {
         {"press Shift\nmove 1 2\npress Ctrl\nclick left 1 2",
          {"0 100 10 1", "0 200 4 20001", "0 100 11 1", "0 200 c 20001", "0 201 d 20001",
           "40 202 c 20001"}},
+        // The wheel where the pointer is, a notch WHEEL_DELTA (0x78) in the high word.
+        {"move 3 4\nwheel up\nwheel down 2", {"0 200 0 40003", "0 20a 780000 40003", "0 20a ff100000 40003"}},
+        // A pad's buttons as the keys, a key held by two going up with the last.
+        {"pad press a\npad press b\npad press start\npad release b\npad release start\npad release a",
+         {"0 100 d 1", "0 100 1b 1", "0 101 1b c0000001", "0 101 d c0000001"}},
+        {"pad press down\npad unplug\npad unplug", {"0 100 28 1", "0 101 28 c0000001"}},
     };
     for (const Case& c : cases) {
         headless_reset();
