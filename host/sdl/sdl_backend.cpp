@@ -35,12 +35,16 @@ bool host_start(int* argc, char** argv, const HostProgramInfo* info) {
         SDL_Quit();
         return false;
     }
+    // Pads are a help, never a need: without the subsystem the keys still work.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        host_log("pad: no game controllers: %s", SDL_GetError());
     return true;
 }
 
 void host_exit(int code) {
     host_log("exit %d", code);
     sdl_music_shutdown();
+    sdl_gamepad_shutdown();
     sdl_window_shutdown();
     SDL_Quit();
     std::exit(code);

@@ -4,6 +4,7 @@
 #include "host/sdl/sdl_window.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "host/common/dialog.h"
 #include "host/common/picture_convert.h"
@@ -163,6 +164,23 @@ void translate_mouse(const SDL_Event& event) {
     host_post_message(SDL_MAIN_WINDOW, message, mouse_wparam(), point_lparam(x, client_y));
 }
 
+// The wheel over the picture, in WHEEL_DELTA parts of a notch (a smooth
+// wheel gives parts of one), positive away from the player.
+void translate_wheel(const SDL_MouseWheelEvent& wheel) {
+    const SdlWindow& w = win();
+    float notches = wheel.preciseY;
+    if (wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+    long turn = std::clamp(std::lround(notches * WHEEL_DELTA), -32767L, 32767L);
+    if (turn == 0 || sdl_box_active() || sdl_dialog_active() || sdl_menu_open()) return;
+    // Where the pointer last moved; before any move, where the wheel says.
+    int x = w.mouse_x >= 0 ? w.mouse_x : wheel.mouseX;
+    int y = w.mouse_x >= 0 ? w.mouse_y : wheel.mouseY;
+    int client_y = y - client_top();
+    if (x < 0 || client_y < 0 || x >= client_width_now() || client_y >= client_height_now()) return;
+    uintptr_t flags = mouse_wparam() | static_cast<uintptr_t>(static_cast<uint16_t>(turn)) << 16;
+    host_post_message(SDL_MAIN_WINDOW, WM_MOUSEWHEEL, flags, point_lparam(x, client_y));
+}
+
 // The window manager moved the window: the program may put it back
 // (WM_WINDOWPOSCHANGING), as the setup program pins its window.
 void keep_window_position() {
@@ -179,6 +197,7 @@ void keep_window_position() {
 void translate_event(const SDL_Event& event) {
     if (event.type == win().wake_event) return;
     if (sdl_translate_music_event(event)) return;
+    if (sdl_gamepad_event(event, translate_event)) return;
     if (sdl_dialog_key_event(event)) {
         sdl_note_unposted_key_event(event);
         return;
@@ -194,6 +213,9 @@ void translate_event(const SDL_Event& event) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
         translate_mouse(event);
+        return;
+    case SDL_MOUSEWHEEL:
+        translate_wheel(event.wheel);
         return;
     case SDL_TEXTINPUT:
         sdl_want_frames(2);  // typed into a dialog's edit box

@@ -68,5 +68,15 @@ void sdl_dialog_after_frame();
 // The keys of the dialog manager: true when the dialog took the key.
 bool sdl_dialog_key_event(const SDL_Event& event);
 
+// Game pads (sdl_gamepad.cpp) ----------------------------------------------------
+
+// Where the key events that a pad stands for go (the window's own event
+// translation).
+using SdlEventSink = void (*)(const SDL_Event& event);
+// A controller's event: plugged in or out, a button, the stick; true when it
+// was one (its keys, if any, went to deliver).
+bool sdl_gamepad_event(const SDL_Event& event, SdlEventSink deliver);
+void sdl_gamepad_shutdown();
+
 // Shift-JIS to UTF-8 as a string.
 std::string sdl_utf8(const char* sjis);
