@@ -7,6 +7,7 @@ const std::vector<PictureSpec>& demo_pictures() {
         {"off", 640, 400, draw_menu_off, -1},
         {"on", 640, 400, draw_menu_on, -1},
         {"WAKU", 640, 400, draw_waku, -1},
+        {"stage", 640, 400, draw_stage, -1},
         {"ts1", 480, 280, draw_ts1, -1},
         {"omake", 640, 400, draw_omake, -1},
         {"station", 480, 300, draw_station, -1},

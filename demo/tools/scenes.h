@@ -52,6 +52,7 @@ void draw_title(Canvas& c);
 void draw_menu_off(Canvas& c);
 void draw_menu_on(Canvas& c);
 void draw_waku(Canvas& c);
+void draw_stage(Canvas& c);
 void draw_ts1(Canvas& c);
 void draw_omake(Canvas& c);
 void draw_station(Canvas& c);

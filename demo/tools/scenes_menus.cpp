@@ -96,6 +96,17 @@ void draw_waku(Canvas& c) {
     draw_text_centred(c, 320, 150, "しおさいの灯", sized(MINCHO, 32, 4, INK_BLACK));
 }
 
+// What stands round the scenes of 480 x 300 (shown at column 10): black,
+// and under the scene a sheet for the frameless message window, whose blue
+// text and black marker need a light ground. Only the colours every palette
+// shares, so that it looks the same under each scene.
+void draw_stage(Canvas& c) {
+    fill_rect(c, 0, 0, 640, 400, solid(INK_BLACK));
+    fill_rect(c, 84, 304, 472, 92, solid(FRAME_MID));
+    fill_rect(c, 86, 306, 468, 88, solid(FRAME_PALE));
+    fill_rect(c, 88, 308, 464, 84, solid(INK_WHITE));
+}
+
 void draw_ts1(Canvas& c) {
     dusk_palette(c);
     dusk_cape(c, 180, 3);

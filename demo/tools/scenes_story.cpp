@@ -2,6 +2,7 @@
 // pair shows in the first picture's colours, a figure shown over a scene
 // brings its own palette to the whole screen, and the opening dissolves a
 // picture in with the colours already set.
+#include <algorithm>
 #include <cmath>
 
 #include "demo/tools/scenes.h"
@@ -349,12 +350,16 @@ void draw_dawn_sea(Canvas& c) {
         for (int k = -8; k <= 8; ++k) c.put(320 + k * (4 + (y - 240) / 16) + (y % 7), y, 9);
 }
 
+// The dawn sea's own middle (the opening dissolves this picture into it,
+// columns 10 to 69), with the cape and its lighthouse.
 void draw_dawn_cape(Canvas& c) {
-    dawn_palette(c);
-    fill_rect(c, 0, 0, 480, 200, vertical({2, 3, 4, 5}, 0, 200));
-    draw_sea(c, 200, {6, 7}, 9, 14);
-    fill_profile(c, 220, 479, 300, [](int x) { return 196 - (x - 220) * 0.3; }, solid(8));
-    draw_lighthouse(c, 380, 150, 110, 11, 8, 8, 5);
+    Canvas sea(640, 400);
+    draw_dawn_sea(sea);
+    std::copy(sea.levels, sea.levels + 48, c.levels);
+    for (int y = 0; y < c.height; ++y)
+        for (int x = 0; x < c.width; ++x) c.put(x, y, sea.at(x + 80, y));
+    fill_profile(c, 300, 479, 300, [](int x) { return 206 - (x - 300) * 0.4; }, solid(8));
+    draw_lighthouse(c, 410, 164, 104, 11, 8, 8, 5);
     for (int k = 0; k < 3; ++k) {
         int x = 80 + k * 26, y = 90 - k * 8;
         draw_line(c, x - 7, y - 3, x, y, 8);
