@@ -1,7 +1,7 @@
 // Opening scripts: the input is the script as the show reads it. The player
-// taps Enter every ten ticks from tick 300 on, so every long pause and every
-// click wait ends; a damaged script must stop the show, never the program
-// or a buffer.
+// taps Enter every ten ticks from tick 300 on, so every long pause, every
+// fade at the script's speed and every click wait ends; a damaged script
+// must stop the show, never the program or a buffer.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -15,6 +15,18 @@
 namespace {
 std::string medium;
 std::string input;
+
+// Enter taps every ten ticks from tick 300 on, one for each byte of the
+// script, so that even a script of nothing but click waits is answered.
+const std::string& taps_for(size_t size) {
+    static size_t taps = 0;
+    if (taps < size + 1) {
+        taps = size + 1;
+        input = "wait 300\n";
+        for (size_t i = 0; i < taps; ++i) input += "press Enter\nwait 5\nrelease Enter\nwait 5\n";
+    }
+    return input;
+}
 }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -22,8 +34,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // One small picture the scripts may name.
     static const uint8_t none[1] = {0};
     fuzz_write_medium_file(medium, "EMPTY.EDO", none, 0);
-    input = "wait 300\n";
-    for (int i = 0; i < 2000; ++i) input += "press Enter\nwait 5\nrelease Enter\nwait 5\n";
     return 0;
 }
 
@@ -32,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     system_reset();
     headless_reset();
     open_scenario_stage("fuzz");  // the tick included
-    headless_set_script(input.c_str(), "fuzz");
+    headless_set_script(taps_for(size).c_str(), "fuzz");
     headless_set_tick_budget(2000000);  // a long show of fades waits for nobody
     int result = play_opening_data(data, size);
     if (result < OPENING_DAMAGED || result > OPENING_ABORTED) __builtin_trap();

@@ -137,7 +137,16 @@ int dissolve_in_text(int count) {
 int blank(int speed) {
     if (speed != 0) {
         fade_to_black(speed);
-        wait_for_fade();
+        // The speed is the script's: input ends the show during this fade
+        // as during its waits, so that a damaged speed (a fade of years)
+        // cannot hold the program.
+        while (fade_running()) {
+            if (poll_decide_or_cancel() != 0) {
+                stop_fade();
+                return OPENING_ABORTED;
+            }
+            host_idle();
+        }
     }
     draw_buffer(0);
     shown_buffer_deferred(0);

@@ -105,12 +105,16 @@ void run_scroll(const Direction& d) {
 
 }  // namespace
 
-void reset_transitions() {
+void stop_fade() {
     remove_tick_handler(fade_stepper);
     remove_tick_task(fade_applier);
-    remove_tick_handler(count_scroll_tick);
     fade.running.store(false);
     fade.step_ready.store(false);
+}
+
+void reset_transitions() {
+    stop_fade();
+    remove_tick_handler(count_scroll_tick);
     fade.ticks = 0;
     fade.speed = 0;
     scroll_ticks.store(0);

@@ -15,6 +15,8 @@ void wait_for_fade();
 void fade_to_palette(const PaletteLevels* target, int speed);
 void fade_to_black(int speed);
 void fade_to_white(int speed);
+// Ends a running fade where it stands: the palette keeps the step reached.
+void stop_fade();
 
 // Slides the view to the other buffer in direction 0..3 (0 down, 1 up,
 // 2 and 3 sideways), rests there up to 240 ticks, and slides back; a decide

@@ -7,6 +7,7 @@
 #include "display/frame_buffer.h"
 #include "display/palette.h"
 #include "platform/input.h"
+#include "platform/transitions.h"
 #include "host/common/event_log.h"
 #include "host/headless/headless.h"
 #include "resources/system_reset.h"
@@ -111,12 +112,15 @@ TEST_F(Opening, InputEndsTheShow) {
         {"*2\nA\nB\nV600\n", "wait 30\nclick right 10 10\n"},
         {">1\nA\nV600\n", "wait 2\npress Enter\nwait 3\nrelease Enter\n"},
         {"F@a:scene.edo\nV600\n", "wait 3\npress Enter\nwait 30\nrelease Enter\n"},
+        // A blank's fade at the script's speed, here one of years.
+        {"B999999999\nV600\n", "wait 30\nclick left 10 10\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
         uint64_t ticks = 0;
         EXPECT_EQ(play(c.script, &ticks, c.input), OPENING_ABORTED);
         EXPECT_LT(ticks, 100u);
+        EXPECT_EQ(fade_running(), 0) << "no fade left running for the title";
         while (any_key_down() || read_mouse()->left || read_mouse()->right) host_idle();
     }
 }
