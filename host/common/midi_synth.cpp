@@ -1,5 +1,6 @@
 #include "host/common/midi_synth.h"
 
+#include <dlfcn.h>
 #include <fluidsynth.h>
 #include <unistd.h>
 
@@ -224,6 +225,18 @@ bool covers(const std::vector<SoundfontPreset>& loaded, const std::vector<Soundf
     return true;
 }
 
+// FluidSynth reads a soundfont's samples in OpenMP tasks when it was built
+// with OpenMP. On a machine of many cores each worker then spins for tens
+// of milliseconds after every load: more processor time than the load, a
+// slower load, and cores taken from the audio thread. Its loads run on the
+// calling thread alone.
+void load_on_this_thread_alone() {
+    using SetThreads = void (*)(int);
+    static const auto set_threads =
+        reinterpret_cast<SetThreads>(dlsym(RTLD_DEFAULT, "omp_set_num_threads"));
+    if (set_threads) set_threads(1);
+}
+
 // Loads the soundfont with the samples of these presets (all of them when
 // whole), in place of the one loaded; false when it cannot be loaded.
 bool load_presets(MidiSynth* s, const std::vector<SoundfontPreset>& presets, bool whole) {
@@ -249,6 +262,7 @@ bool load_presets(MidiSynth* s, const std::vector<SoundfontPreset>& presets, boo
     s->sfont_id = -1;
     s->loaded.clear();
     std::string name = register_subset(subset);
+    load_on_this_thread_alone();
     int id = fluid_synth_sfload(s->synth, name.c_str(), 1);
     forget_subset(name);
     if (id == FLUID_FAILED) return false;
@@ -372,6 +386,7 @@ MidiSynth* midi_synth_create(const char* soundfont, int sample_rate, const char*
             loaded = load_presets(made, {}, false);
         }
     } else {
+        load_on_this_thread_alone();
         made->sfont_id = fluid_synth_sfload(synth, soundfont, 1);
         loaded = made->sfont_id != FLUID_FAILED;
     }

@@ -80,7 +80,10 @@ void open_audio() {
     want.freq = RATE;
     want.format = AUDIO_S16SYS;
     want.channels = 2;
-    want.samples = 1024;
+    // 46 ms a callback: half the wake-ups of 1024 frames, and the synthesiser
+    // finds more of its state in the cache; a looping tune's restart waits
+    // at most this long after its end, and music needs no shorter latency.
+    want.samples = 2048;
     want.callback = audio_callback;
     music.audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (music.audio == 0) host_log("midi: no audio device (%s); music is silent", SDL_GetError());
