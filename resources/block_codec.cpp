@@ -84,14 +84,39 @@ uint64_t escape_mask(const uint8_t* p, uint8_t escape) {
 #endif
 }
 
+// Runs and copies this short go a byte at a time on the exact path: a call
+// to the library would cost more.
+constexpr size_t SHORT_RUN = 16;
+
 // out[i] = out[i - distance] for i < length, with no byte written past
-// out + length: a fill for distance 1, else non-overlapping copies of the
-// pattern that double in length (what lies from out - distance on repeats
-// with the period, so a copy may reach back a whole multiple of it). Each
-// byte is written after the bytes it is made from, as one byte at a time.
+// out + length: a short copy byte by byte; a fill, or a copy from a chunk
+// back or more, in chunks with the last one ending at length (a fill is the
+// same byte everywhere, and such a chunk reads only bytes already final);
+// else non-overlapping copies of the pattern that double in length (what
+// lies from out - distance on repeats with the period, so a copy may reach
+// back a whole multiple of it). Each byte is written after the bytes it is
+// made from, as one byte at a time.
 void copy_bounded(uint8_t* out, size_t distance, size_t length) {
-    if (distance == 1) {
-        std::memset(out, out[-1], length);
+    if (length <= SHORT_RUN) {
+        for (size_t i = 0; i < length; ++i) out[i] = out[i - distance];
+        return;
+    }
+    if (distance == 1 || distance >= CHUNK) {
+        size_t i = 0;
+        if (distance == 1) {
+            uint8_t fill[CHUNK];
+            std::memset(fill, out[-1], CHUNK);
+            for (; i + 2 * CHUNK <= length; i += 2 * CHUNK) {
+                std::memcpy(out + i, fill, CHUNK);
+                std::memcpy(out + i + CHUNK, fill, CHUNK);
+            }
+            if (i + CHUNK <= length) std::memcpy(out + i, fill, CHUNK);
+            std::memcpy(out + length - CHUNK, fill, CHUNK);
+            return;
+        }
+        const uint8_t* from = out - distance;
+        for (; i + CHUNK <= length; i += CHUNK) std::memcpy(out + i, from + i, CHUNK);
+        if (i < length) std::memcpy(out + length - CHUNK, from + length - CHUNK, CHUNK);
         return;
     }
     size_t period = distance;
@@ -108,7 +133,8 @@ void copy_bounded(uint8_t* out, size_t distance, size_t length) {
 // copies are short, so their first chunks are written without a test: a
 // mispredicted loop exit costs more than the spare stores.
 constexpr size_t FILL_AHEAD = 4 * CHUNK, FAR_AHEAD = 2 * CHUNK;
-constexpr size_t COPY_AHEAD = FILL_AHEAD > FAR_AHEAD ? FILL_AHEAD : FAR_AHEAD;
+// A fill past its first chunks goes two chunks a step.
+constexpr size_t COPY_AHEAD = FILL_AHEAD > FAR_AHEAD + CHUNK ? FILL_AHEAD : FAR_AHEAD + CHUNK;
 // For a period below CHUNK: the largest multiple of it that fits in a chunk.
 constexpr uint8_t PERIOD_STRIDE[CHUNK] = {0, 16, 16, 15, 16, 15, 12, 14, 16, 9, 10, 11, 12, 13, 14, 15};
 
@@ -117,7 +143,10 @@ constexpr uint8_t PERIOD_STRIDE[CHUNK] = {0, 16, 16, 15, 16, 15, 12, 14, 16, 9, 
         uint8_t fill[CHUNK];
         std::memset(fill, out[-1], CHUNK);
         for (size_t i = 0; i < FILL_AHEAD; i += CHUNK) std::memcpy(out + i, fill, CHUNK);
-        for (size_t i = FILL_AHEAD; i < length; i += CHUNK) std::memcpy(out + i, fill, CHUNK);
+        for (size_t i = FILL_AHEAD; i < length; i += 2 * CHUNK) {
+            std::memcpy(out + i, fill, CHUNK);
+            std::memcpy(out + i + CHUNK, fill, CHUNK);
+        }
         return;
     }
     if (distance >= CHUNK) {
@@ -158,10 +187,19 @@ bool decode_token_exact(Stream& s, bool shared) {
         bool overtaken = shared && s.out > s.in && s.out < s.in_end;
         size_t run = 1;
         if (!overtaken) {
-            const void* next = std::memchr(s.in, s.escape, most);
-            run = next ? static_cast<size_t>(static_cast<const uint8_t*>(next) - s.in) : most;
+            size_t near = most < SHORT_RUN ? most : SHORT_RUN;
+            while (run < near && s.in[run] != s.escape) ++run;
+            if (run == SHORT_RUN && most > SHORT_RUN) {
+                const void* next = std::memchr(s.in + run, s.escape, most - run);
+                run = next ? static_cast<size_t>(static_cast<const uint8_t*>(next) - s.in) : most;
+            }
         }
-        std::memmove(s.out, s.in, run);
+        // Forward, as memmove: the output lies before the input or apart from it.
+        if (run <= SHORT_RUN) {
+            for (size_t i = 0; i < run; ++i) s.out[i] = s.in[i];
+        } else {
+            std::memmove(s.out, s.in, run);
+        }
         s.out += run;
         s.in += run;
         return true;
@@ -308,7 +346,14 @@ bool decode_tokens(uint8_t* dst, size_t size, const uint8_t* in, const uint8_t* 
                    uint8_t escape, bool shared) {
     Stream s{dst, dst + size, in_end, escape, dst, in};
     while (s.out != s.out_end) {
-        if (!(shared ? decode_tokens_wide<true>(s) : decode_tokens_wide<false>(s))) return false;
+        // Windows need room to write ahead and input to read ahead; most
+        // tokens near the end, and in place those of a small block, have
+        // neither, and go the exact way without a call that would only
+        // find so.
+        bool wide = static_cast<size_t>(s.in_end - s.in) >= WINDOW + CHUNK &&
+                    (shared ? room<true>(s.out, s.out_end, s.in, s.in_end)
+                            : room<false>(s.out, s.out_end, s.in, s.in_end)) >= WINDOW + CHUNK;
+        if (wide && !(shared ? decode_tokens_wide<true>(s) : decode_tokens_wide<false>(s))) return false;
         if (s.out != s.out_end && !decode_token_exact(s, shared)) return false;
     }
     return true;
