@@ -28,7 +28,12 @@ constexpr const char* HELP =
     "  Esc, right button           the picture behind the text, then the system menu\n"
     "  arrows, Tab                 move in a menu\n"
     "  Alt                         the window menu (sizes, full screen, fonts, help)\n"
-    "  F1                          help\n";
+    "  F1                          help\n"
+    "  wheel up, Page Up           the backlog at a click wait (Esc, a click or\n"
+    "                              the wheel down past its end close it)\n"
+    "  Ctrl held                   skip: text at once, click waits pass\n"
+    "  F2                          auto mode on or off\n"
+    "  game pad                    d-pad or stick: arrows; A: Enter; B, Start: Esc\n";
 
 bool is_help(const char* word) { return !std::strcmp(word, "--help") || !std::strcmp(word, "-h"); }
 
