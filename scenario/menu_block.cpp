@@ -35,8 +35,8 @@ struct MenuBlock {
 
 // The name as the fixed buffer keeps it: a longer one is cut.
 void copy_name(char* out, const char* name) {
-    std::strncpy(out, name, MENU_NAME_SIZE - 1);
-    out[MENU_NAME_SIZE - 1] = 0;
+    std::memset(out, 0, MENU_NAME_SIZE);
+    std::memcpy(out, name, strnlen(name, MENU_NAME_SIZE - 1));
 }
 
 bool level_cut_short() {

@@ -107,7 +107,9 @@ void log_message(const char* text) {
             if (!read_code_operand(p, &value)) break;
             sjis += '\\';
             sjis += static_cast<char>(letter);
-            sjis += "(" + std::to_string(value) + ")";
+            sjis += '(';
+            sjis += std::to_string(value);
+            sjis += ')';
             continue;
         }
         if (*p == '\\' && p[1]) {

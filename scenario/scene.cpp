@@ -32,7 +32,7 @@ struct Name {
     Name(const char* from, size_t size) {
         std::memset(text, 0, sizeof text);
         if (size > sizeof text) size = sizeof text;
-        std::strncpy(text, from, size - 1);
+        std::memcpy(text, from, strnlen(from, size - 1));
     }
 };
 

@@ -17,7 +17,7 @@ namespace {
 
 // One message, one line: names from data cannot break it. Gives the exit
 // code: a message that begins with "usage:" is a usage error.
-int print_error(const char* format, va_list args) {
+__attribute__((format(printf, 1, 0))) int print_error(const char* format, va_list args) {
     char text[4096];
     std::vsnprintf(text, sizeof text, format, args);
     std::fprintf(stderr, "novari-kit: %s\n", escape_control_bytes(text).c_str());

@@ -267,7 +267,7 @@ int pak_extract_all(const char* path, const char* dir) {
         int copies = 1;
         for (const std::string& w : written) copies += w == name;
         written.push_back(name);
-        if (copies > 1) name += "~" + std::to_string(copies);
+        if (copies > 1) name.append("~").append(std::to_string(copies));
         if (e.offset > pak.size) {
             safe_directory_abandon(&out);
             return kit_fail("%s: the entry \"%s\" starts past the end", path, key_text(e.name).c_str());

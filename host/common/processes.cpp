@@ -122,7 +122,8 @@ bool host_create_process(const char* const* argv, int argc) {
     std::string shown = name;
     for (int i = 1; i < argc && argv[i]; ++i) {
         args.push_back(argv[i]);
-        shown += " " + utf8(argv[i]);
+        shown += ' ';
+        shown += utf8(argv[i]);
     }
     host_log("spawn %s (in %s)", shown.c_str(), utf8(current.c_str()).c_str());
     std::string program = program_directory() + name;

@@ -190,7 +190,8 @@ bool profile_edit(std::string* text, const char* section, const char* key, const
         *changed = true;
     } else if (!have_section) {
         if (!t.empty() && t.back() != '\n') t += "\r\n";
-        t += "[" + std::string(section) + "]\r\n" + key + "=" + value + "\r\n";
+        t += '[';
+        t.append(section).append("]\r\n").append(key).append("=").append(value).append("\r\n");
         *changed = true;
     } else if (find_key(lines, header + 1, end, key, &index)) {
         const Line& line = lines[index];

@@ -25,7 +25,8 @@ void log_contents() {
         } else if (c.control.kind == HOST_CONTROL_LIST || c.control.kind == HOST_CONTROL_COMBO) {
             std::string items;
             for (size_t i = 0; i < c.items.size(); ++i) {
-                items += (i ? " " : "") + utf8(c.items[i]);
+                if (i) items += ' ';
+                items += utf8(c.items[i]);
                 if (static_cast<int>(i) == c.selected) items += "*";
             }
             host_log("dialog list %u: %s", c.control.id, items.c_str());

@@ -45,7 +45,7 @@ std::vector<std::string> others(const TempDir& dir, const std::string& relative,
 }
 
 struct Inputs {
-    explicit Inputs(const TempDir& dir) : dir(dir) {
+    explicit Inputs(const TempDir& root) : dir(root) {
         dir.make_dir("in");
         std::vector<uint8_t> pixels(64 * 30);
         for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>(i * 7 % 16);

@@ -275,7 +275,7 @@ std::string offset_source(const LowLevel& l, uint16_t value) {
     if (value > l.s.size) return std::to_string(value);
     size_t base = base_of(l, value);
     std::string out = anchor_name(base);
-    if (value != base) out += "+" + std::to_string(value - base);
+    if (value != base) out.append("+").append(std::to_string(value - base));
     return out;
 }
 

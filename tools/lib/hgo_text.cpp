@@ -226,7 +226,7 @@ std::string hgo_message_line(const uint8_t* s, size_t n) {
                 unsigned stored = s[i + 2] | (s[i + 3] << 8);
                 out += '\\';
                 out += letter;
-                out += "(" + std::to_string(stored - 0x101) + ")";
+                out.append("(").append(std::to_string(stored - 0x101)).append(")");
                 i += 4;
                 continue;
             }

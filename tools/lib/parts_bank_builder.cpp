@@ -1,16 +1,18 @@
 // Parts banks: each part's PixelBlock compressed as a long-header block.
 #include "tools/lib/parts_bank_builder.h"
 
+#include <algorithm>
+
 #include "resources/block_codec.h"
 #include "resources/little_endian.h"
 #include "resources/parts_bank.h"
 
 std::vector<uint8_t> part_pixel_block(const BankPart& part) {
-    std::vector<uint8_t> block(8);
+    std::vector<uint8_t> block(8 + part.pixels.size());
     put_u16(&block[0], static_cast<uint16_t>(part.width));
     put_u16(&block[2], static_cast<uint16_t>(part.height));
     put_u16(&block[4], static_cast<uint16_t>(part.key));
-    block.insert(block.end(), part.pixels.begin(), part.pixels.end());
+    std::copy(part.pixels.begin(), part.pixels.end(), block.begin() + 8);
     return block;
 }
 
