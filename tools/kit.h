@@ -114,3 +114,11 @@ std::string kit_directory_of(const std::string& path);
 // `pak build` does; gives the exit code, with the error printed. A name that
 // does not fit the 8.3 key is an error, unless cut_names.
 int kit_pak_build(const std::vector<std::string>& files, const char* out_path, bool cut_names = false);
+
+// A scenario source whole, as UTF-8 (converted from code page 932 when
+// cp932); false with the error printed.
+bool kit_read_source(const char* path, bool cp932, std::string* text);
+bool kit_source_from_cp932(const char* path, std::string* text);
+// The name given to --encoding: true for utf-8 or cp932 (and its other
+// names), with *cp932 set.
+bool kit_parse_encoding(const char* name, bool* cp932);

@@ -32,18 +32,25 @@ const KitHelp kit_helps[] = {
      "  build MANIFEST OUT    a .gmw file from a manifest and palette PNGs\n"
      "  extract IN DIR        DIR/manifest.txt and one PNG for each picture\n"
      "  dump IN               the manifest of a file, with picture sizes\n"},
-    {"hgo", "Scenarios: compile, decompile, disassemble, run headless",
+    {"hgo", "Scenarios: compile, decompile, disassemble, lint, run headless or in a window",
      "  compile SRC OUT       scenario source (UTF-8) to a .hgo file\n"
      "  --compress            wrap the file as a compressed block\n"
      "  --encoding cp932      SRC is in Shift-JIS (code page 932), not UTF-8\n"
      "  decompile IN OUT.src  any .hgo file back to source\n"
      "  disasm IN             the label table, then one instruction a line\n"
+     "  lint SRC|IN           warnings (file:line:column, or file:offset for a compiled IN):\n"
+     "                        files not found, labels never reached, code after goto or stop,\n"
+     "                        menus of more than 14 items, texts wider than the message window;\n"
+     "                        exit status 1 when there is any\n"
+     "  --data DIR            lint: the medium's directory, where named files are looked for\n"
+     "                        (without it no file is looked for)\n"
      "  run NAME              start the scenario NAME (a virtual path, @b:start)\n"
-     "  --data DIR            the medium's directory (EDOFILE.PAK there is used)\n"
+     "  --data DIR            run, play: the medium's directory (EDOFILE.PAK there is used)\n"
      "  --script FILE         the player's keys, clicks and answers\n"
      "  --dump-globals        print the global variables at the end\n"
      "  --log FILE            write the run's event log to FILE\n"
      "  --max-steps N         stop after N instructions\n"
+     "  play NAME             start the scenario NAME in a window, with sound\n"
      "SRC, IN and OUT may be - for standard input and output.\n"},
     {"ini", "Settings files, as the game reads and writes them",
      "  get FILE SECTION KEY [DEFAULT]     a value as text\n"

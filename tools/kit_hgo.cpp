@@ -167,6 +167,8 @@ int hgo_play(int argc, char** argv) {
 // tools/kit_hgo_compile.cpp
 int kit_hgo_compile(int argc, char** argv);
 int kit_hgo_decompile(int argc, char** argv);
+// tools/kit_hgo_lint.cpp
+int kit_hgo_lint(int argc, char** argv);
 
 namespace {
 
@@ -181,6 +183,7 @@ const HgoCommand hgo_commands[] = {
     {"play", hgo_play},
     {"compile", kit_hgo_compile},
     {"decompile", kit_hgo_decompile},
+    {"lint", kit_hgo_lint},
     {nullptr, nullptr},
 };
 
@@ -191,6 +194,7 @@ int kit_hgo(int argc, char** argv) {
         for (const HgoCommand* c = hgo_commands; c->name; ++c)
             if (!std::strcmp(c->name, argv[1])) return c->run(argc, argv);
     }
-    return kit_fail("usage: hgo compile SRC OUT [--compress] | hgo decompile IN OUT.src | hgo disasm IN | %s | %s",
+    return kit_fail("usage: hgo compile SRC OUT [--compress] | hgo decompile IN OUT.src | hgo disasm IN | "
+                    "hgo lint SRC|IN [--data DIR] [--encoding cp932] | %s | %s",
                     RUN_USAGE + 7, PLAY_USAGE + 7);
 }

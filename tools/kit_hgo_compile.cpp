@@ -14,6 +14,33 @@
 #include "tools/lib/hgo_compiler.h"
 #include "tools/lib/hgo_decompiler.h"
 
+bool kit_parse_encoding(const char* name, bool* cp932) {
+    if (!strcasecmp(name, "cp932") || !strcasecmp(name, "shift-jis") || !strcasecmp(name, "sjis")) *cp932 = true;
+    else if (!strcasecmp(name, "utf-8") || !strcasecmp(name, "utf8")) *cp932 = false;
+    else return false;
+    return true;
+}
+
+bool kit_read_source(const char* path, bool cp932, std::string* text) {
+    unsigned char* source = nullptr;
+    size_t size = 0;
+    if (!kit_read_file(path, &source, &size, KIT_MAX_TEXT)) return kit_fail("cannot read %s", path), false;
+    if (!kit_check_size(path, size, KIT_MAX_TEXT, "a scenario source")) return std::free(source), false;
+    text->assign(reinterpret_cast<const char*>(source), size);
+    std::free(source);
+    return !cp932 || kit_source_from_cp932(path, text);
+}
+
+bool kit_source_from_cp932(const char* path, std::string* text) {
+    // Each Shift-JIS byte becomes at most three of UTF-8.
+    std::string utf8(text->size() * 3 + 1, '\0');
+    if (text->find('\0') != std::string::npos || !host_sjis_to_utf8(text->c_str(), utf8.data(), utf8.size()))
+        return kit_fail("%s: not Shift-JIS (code page 932)", path), false;
+    utf8.resize(std::strlen(utf8.c_str()));
+    text->swap(utf8);
+    return true;
+}
+
 int kit_hgo_compile(int argc, char** argv) {
     const char* paths[2] = {nullptr, nullptr};
     int count = 0;
@@ -21,10 +48,8 @@ int kit_hgo_compile(int argc, char** argv) {
     for (int i = 2; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--compress")) compress = true;
         else if (!std::strcmp(argv[i], "--encoding") && i + 1 < argc) {
-            const char* name = argv[++i];
-            if (!strcasecmp(name, "cp932") || !strcasecmp(name, "shift-jis") || !strcasecmp(name, "sjis")) cp932 = true;
-            else if (strcasecmp(name, "utf-8") && strcasecmp(name, "utf8"))
-                return kit_usage_error("hgo compile: --encoding takes utf-8 or cp932, not '%s'", name);
+            if (!kit_parse_encoding(argv[++i], &cp932))
+                return kit_usage_error("hgo compile: --encoding takes utf-8 or cp932, not '%s'", argv[i]);
         }
         else if ((argv[i][0] == '-' && argv[i][1]) || count == 2)
             return kit_fail("usage: hgo compile SRC OUT [--compress] [--encoding cp932]");
@@ -32,20 +57,8 @@ int kit_hgo_compile(int argc, char** argv) {
     }
     if (count != 2) return kit_fail("usage: hgo compile SRC OUT [--compress] [--encoding cp932]");
     if (!kit_check_output(paths[1])) return 1;
-    unsigned char* source = nullptr;
-    size_t size = 0;
-    if (!kit_read_file(paths[0], &source, &size, KIT_MAX_TEXT)) return kit_fail("cannot read %s", paths[0]);
-    if (!kit_check_size(paths[0], size, KIT_MAX_TEXT, "a scenario source")) return std::free(source), 1;
-    std::string text(reinterpret_cast<const char*>(source), size);
-    std::free(source);
-    if (cp932) {
-        // Each Shift-JIS byte becomes at most three of UTF-8.
-        std::string utf8(text.size() * 3 + 1, '\0');
-        if (text.find('\0') != std::string::npos || !host_sjis_to_utf8(text.c_str(), utf8.data(), utf8.size()))
-            return kit_fail("%s: not Shift-JIS (code page 932)", paths[0]);
-        utf8.resize(std::strlen(utf8.c_str()));
-        text.swap(utf8);
-    }
+    std::string text;
+    if (!kit_read_source(paths[0], cp932, &text)) return 1;
     std::vector<uint8_t> file;
     std::vector<std::string> errors;
     bool ok = hgo_compile(paths[0], text.data(), text.size(), &file, &errors);

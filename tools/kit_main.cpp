@@ -39,7 +39,8 @@ const KitCommand kit_commands[] = {
      "game MEDIUM [--prefix DIR] [--script FILE] [--log FILE] [--screen WxH] [--frames DIR]"},
     {"gmw", kit_gmw, "gmw build MANIFEST OUT | gmw extract IN DIR | gmw dump IN"},
     {"hgo", kit_hgo,
-     "hgo compile SRC OUT [--compress] [--encoding cp932] | hgo decompile IN OUT.src | hgo disasm IN | hgo run NAME [--data DIR] [--script FILE] [--dump-globals] [--log FILE] "
+     "hgo compile SRC OUT [--compress] [--encoding cp932] | hgo decompile IN OUT.src | hgo disasm IN | "
+     "hgo lint SRC|IN [--data DIR] [--encoding cp932] | hgo run NAME [--data DIR] [--script FILE] [--dump-globals] [--log FILE] "
      "[--max-steps N] | hgo play NAME [--data DIR]"},
     {"ini", kit_ini,
      "ini get FILE SECTION KEY [DEFAULT] | ini getint FILE SECTION KEY DEFAULT | "

@@ -394,7 +394,7 @@ bool check_encoding(Compiler& c, const char* source, size_t size) {
 }  // namespace hgo_compile_detail
 
 bool hgo_compile(const char* file_name, const char* source, size_t size, std::vector<uint8_t>* out,
-                 std::vector<std::string>* errors) {
+                 std::vector<std::string>* errors, std::vector<HgoPlace>* places) {
     using namespace hgo_compile_detail;
     Compiler c;
     c.file = file_name;
@@ -432,5 +432,13 @@ bool hgo_compile(const char* file_name, const char* source, size_t size, std::ve
         for (uint16_t w : {e.kind, e.position, e.target, e.value, e.text, e.condition}) put_word(out, w);
     }
     out->insert(out->end(), c.code.begin(), c.code.end());
+    if (places) {
+        size_t table = 2 + 12 * c.entries.size(), start = 0;
+        places->clear();
+        for (const auto& [end, where] : c.statement_ends) {
+            places->push_back({where.line, where.column, static_cast<uint32_t>(table + start)});
+            start = end;
+        }
+    }
     return true;
 }
