@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "host/common/picture_read.h"
 #include "host/common/png_io.h"
 #include "resources/edo_decoder.h"
 #include "tools/kit.h"
@@ -255,7 +256,7 @@ int edo_encode_png(const char* in, const char* out, const EncodeOptions& o) {
     unsigned char* data = nullptr;
     size_t size = 0;
     if (!kit_read_file(in, &data, &size, KIT_MAX_PICTURE)) return kit_fail("cannot read %s", in);
-    bool read = kit_check_size(in, size, KIT_MAX_PICTURE, "a picture") && png_read_memory(data, size, &image, &error);
+    bool read = kit_check_size(in, size, KIT_MAX_PICTURE, "a picture") && picture_read_memory(data, size, in, &image, &error);
     std::free(data);
     if (!read) return error.empty() ? 1 : kit_fail("%s: %s", in, error.c_str());
     if (image.width % 8 && o.width_fix == WidthFix::none)
@@ -314,6 +315,6 @@ int kit_edo(int argc, char** argv) {
         return edo_encode_png(argv[2], argv[3], o);
     }
     return kit_fail("usage: edo info IN [--short] | edo decode IN OUT.png [--frame] [--at COL,ROW] [--fill N] | "
-                    "edo encode IN.png OUT [--variant A|B] [--key N | --key-colour #RRGGBB] "
+                    "edo encode IN OUT [--variant A|B] [--key N | --key-colour #RRGGBB] "
                     "[--dither none|ordered|diffusion] [--pad | --crop] [--palette FILE]");
 }

@@ -13,14 +13,15 @@ const KitHelp kit_helps[] = {
      "  --short          the short header (the long one otherwise)\n"
      "  --stored         stored as it is, not compressed\n"
      "IN and OUT may be - for standard input and output.\n"},
-    {"edo", "EDO pictures: show their header and palette, decode to PNG, encode from PNG",
+    {"edo", "EDO pictures: show their header and palette, decode to PNG, encode from any picture",
      "  info IN                 size, variant, key colour and the 16 palette levels and colours\n"
      "  --short                 info in one line\n"
      "  decode IN OUT.png       a palette PNG of the picture's colour indices\n"
      "  --frame                 the whole 640x400 frame buffer with the picture on it\n"
      "  --at COL,ROW            where --frame puts the picture (COL in 8 pixels)\n"
      "  --fill N                the colour --frame fills the frame with first\n"
-     "  encode IN.png OUT       a picture from a PNG (reduced to 16 colours)\n"
+     "  encode IN OUT           a picture from a PNG, JPEG, BMP, GIF, WebP, TGA... (reduced to\n"
+     "                          16 colours; one of at most 16 palette colours keeps them)\n"
      "  --variant A|B           the encoding (B skips runs of the key colour)\n"
      "  --key N                 the key colour, 0..15\n"
      "  --key-colour #RRGGBB    the key colour: the palette entry nearest to this colour\n"

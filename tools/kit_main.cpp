@@ -33,7 +33,7 @@ const KitCommand kit_commands[] = {
     {"cpx", kit_cpx, "cpx decode IN OUT | cpx encode IN OUT [--short] [--stored]"},
     {"edo", kit_edo,
      "edo info IN [--short] | edo decode IN OUT.png [--frame] [--at COL,ROW] [--fill N] | "
-     "edo encode IN.png OUT [--variant A|B] [--key N | --key-colour #RRGGBB] [--dither none|ordered|diffusion] "
+     "edo encode IN OUT [--variant A|B] [--key N | --key-colour #RRGGBB] [--dither none|ordered|diffusion] "
      "[--pad | --crop] [--palette FILE]"},
     {"game", kit_game,
      "game MEDIUM [--prefix DIR] [--script FILE] [--log FILE] [--screen WxH] [--frames DIR]"},

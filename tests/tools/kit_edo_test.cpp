@@ -108,6 +108,57 @@ TEST(KitEdo, TrueColourIsReducedWithEachDither) {
     }
 }
 
+namespace {
+
+// The colours of a decoded picture, pixel by pixel.
+std::vector<PngColour> decoded_colours(const TempDir& dir, const std::string& edo) {
+    EXPECT_EQ(run_kit({"edo", "decode", dir.path(edo), dir.path("decoded.png")}).exit_code, 0);
+    PngImage image;
+    EXPECT_TRUE(png_read_file(dir.path("decoded.png").c_str(), &image, nullptr));
+    std::vector<PngColour> colours;
+    for (uint8_t p : image.pixels) colours.push_back(image.palette[p]);
+    return colours;
+}
+
+}  // namespace
+
+// Other formats go through SDL_image: a lossless true-colour one gives the
+// PNG's picture byte for byte, a palette one of 16 colours keeps its
+// colours, a lossy one comes close.
+TEST(KitEdo, PicturesOfOtherFormatsEncodeAsTheirPngWould) {
+    TempDir dir;
+    std::vector<uint8_t> rgb = make_sample_scene(48, 20);
+    ASSERT_TRUE(png_write_rgb(dir.path("scene.png").c_str(), 48, 20, rgb.data(), 48 * 3, nullptr));
+    std::vector<uint8_t> pixels;
+    write_sample_png(dir.path("flat.png"), 48, 20, &pixels);
+    for (const char* to : {"scene.bmp", "scene.jpg", "flat.gif", "flat.bmp"}) {
+        std::string from = std::string(to).substr(0, std::string(to).find('.')) + ".png";
+        std::string command = "convert '" + dir.path(from) + "' '" + dir.path(to) + "'";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    }
+    for (const char* name : {"scene.png", "flat.png", "scene.bmp", "scene.jpg", "flat.gif", "flat.bmp"}) {
+        SCOPED_TRACE(name);
+        KitRun run = run_kit({"edo", "encode", dir.path(name), dir.path(std::string(name) + ".edo")});
+        ASSERT_EQ(run.exit_code, 0) << run.err;
+    }
+    EXPECT_EQ(dir.read("scene.bmp.edo"), dir.read("scene.png.edo"));
+    std::vector<PngColour> flat = decoded_colours(dir, "flat.png.edo");
+    for (const char* name : {"flat.gif.edo", "flat.bmp.edo"}) {
+        std::vector<PngColour> colours = decoded_colours(dir, name);
+        ASSERT_EQ(colours.size(), flat.size()) << name;
+        for (size_t i = 0; i < flat.size(); ++i)
+            ASSERT_TRUE(colours[i].red == flat[i].red && colours[i].green == flat[i].green &&
+                        colours[i].blue == flat[i].blue) << name << " pixel " << i;
+    }
+    std::vector<PngColour> jpeg = decoded_colours(dir, "scene.jpg.edo");
+    ASSERT_EQ(jpeg.size(), rgb.size() / 3);
+    long error = 0;
+    for (size_t i = 0; i < jpeg.size(); ++i)
+        error += std::abs(jpeg[i].red - rgb[3 * i]) + std::abs(jpeg[i].green - rgb[3 * i + 1]) +
+                 std::abs(jpeg[i].blue - rgb[3 * i + 2]);
+    EXPECT_LT(error / long(jpeg.size()), 60);
+}
+
 TEST(KitEdo, BadInputGivesOneLineErrors) {
     TempDir dir;
     std::vector<uint8_t> pixels;
@@ -125,7 +176,7 @@ TEST(KitEdo, BadInputGivesOneLineErrors) {
         const char* message;
     } cases[] = {
         {{"edo", "encode", dir.path("odd.png"), dir.path("x.edo")}, "not a multiple of 8"},
-        {{"edo", "encode", dir.path("junk.edo"), dir.path("x.edo")}, "not a PNG file"},
+        {{"edo", "encode", dir.path("junk.edo"), dir.path("x.edo")}, "not a picture this program reads"},
         {{"edo", "encode", dir.path("in.png"), dir.path("x.edo"), "--variant", "C"}, "--variant"},
         {{"edo", "encode", dir.path("in.png"), dir.path("x.edo"), "--key", "16"}, "--key"},
         {{"edo", "info", dir.path("junk.edo")}, "not an EDO picture"},
