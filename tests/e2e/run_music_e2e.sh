@@ -3,7 +3,8 @@
 # with sound (SDL's disk audio driver writes what would be heard) and once
 # with no audio device at all: both keep the tunes' timing, loop the looping
 # tune and close the opening tune at its end. Then novari-kit midi play in
-# real time: once to the end, and looping until Esc.
+# real time: once to the end, and looping (its window showing the tune)
+# until Esc.
 #
 # usage: run_music_e2e.sh PROGRAM NOVARI_KIT WORK_DIR   (exit 77: skipped)
 set -euo pipefail
@@ -79,6 +80,11 @@ for _ in $(seq 100); do
 done
 grep -q '^end of play 2$' "$work/kit_loop.txt" || fail "midi play --loop: $(cat "$work/kit_loop.txt")"
 wid=$(xdotool search --sync --name '^midi play' | head -1)
+# The window shows the tune's name and its clock in white on black.
+import -window "$wid" "$work/kit_loop.png"
+[ "$(convert "$work/kit_loop.png" -fill black +opaque '#FFFFFF' -format '%[fx:mean>0.001]' info:)" = 1 ] ||
+    fail "midi play: the window shows no text"
+echo "ok: midi play: the window shows the tune's name and clock"
 xdotool windowfocus --sync "$wid" key Escape 2>/dev/null || xdotool key --window "$wid" Escape
 wait "$kit_pid" || fail "midi play --loop: exit $? after Esc"
 trap - EXIT
