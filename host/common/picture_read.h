@@ -1,6 +1,8 @@
-// Pictures of any common format for the tools: PNG through libpng (as
-// png_io reads it), and every other format SDL_image reads (JPEG, BMP, GIF,
-// WebP, TGA, ...). Needs no display: SDL_image decodes without SDL's video.
+// Pictures of the common formats for the tools: PNG through libpng (as
+// png_io reads it), GIF by gif_read, and JPEG, BMP, WebP, TGA, QOI and PCX
+// through SDL_image, each after its declared size is checked (the formats
+// whose size is not read here first are refused). Needs no display: SDL_image
+// decodes without SDL's video.
 // Host code: the system's own code never includes this.
 #pragma once
 

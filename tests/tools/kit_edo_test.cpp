@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -122,8 +123,8 @@ std::vector<PngColour> decoded_colours(const TempDir& dir, const std::string& ed
 
 }  // namespace
 
-// Other formats go through SDL_image: a lossless true-colour one gives the
-// PNG's picture byte for byte, a palette one of 16 colours keeps its
+// Other formats: a lossless true-colour one gives the PNG's picture byte for
+// byte, a palette one of 16 colours (GIF, interlaced or not; BMP) keeps its
 // colours, a lossy one comes close.
 TEST(KitEdo, PicturesOfOtherFormatsEncodeAsTheirPngWould) {
     TempDir dir;
@@ -131,32 +132,37 @@ TEST(KitEdo, PicturesOfOtherFormatsEncodeAsTheirPngWould) {
     ASSERT_TRUE(png_write_rgb(dir.path("scene.png").c_str(), 48, 20, rgb.data(), 48 * 3, nullptr));
     std::vector<uint8_t> pixels;
     write_sample_png(dir.path("flat.png"), 48, 20, &pixels);
-    for (const char* to : {"scene.bmp", "scene.jpg", "flat.gif", "flat.bmp"}) {
-        std::string from = std::string(to).substr(0, std::string(to).find('.')) + ".png";
-        std::string command = "convert '" + dir.path(from) + "' '" + dir.path(to) + "'";
+    for (const char* to : {"scene.bmp", "scene.jpg", "scene.webp", "scene.tga", "flat.gif", "flat.bmp", "flat-i.gif"}) {
+        std::string from = std::string(to).substr(0, std::string(to).find_first_of(".-")) + ".png";
+        std::string command = "convert '" + dir.path(from) + "' " + (std::strchr(to, '-') ? "-interlace GIF " : "") +
+                              "'" + dir.path(to) + "'";
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
     }
-    for (const char* name : {"scene.png", "flat.png", "scene.bmp", "scene.jpg", "flat.gif", "flat.bmp"}) {
+    for (const char* name : {"scene.png", "flat.png", "scene.bmp", "scene.jpg", "scene.webp", "scene.tga", "flat.gif",
+                             "flat.bmp", "flat-i.gif"}) {
         SCOPED_TRACE(name);
         KitRun run = run_kit({"edo", "encode", dir.path(name), dir.path(std::string(name) + ".edo")});
         ASSERT_EQ(run.exit_code, 0) << run.err;
     }
     EXPECT_EQ(dir.read("scene.bmp.edo"), dir.read("scene.png.edo"));
+    EXPECT_EQ(dir.read("scene.tga.edo"), dir.read("scene.png.edo"));
     std::vector<PngColour> flat = decoded_colours(dir, "flat.png.edo");
-    for (const char* name : {"flat.gif.edo", "flat.bmp.edo"}) {
+    for (const char* name : {"flat.gif.edo", "flat.bmp.edo", "flat-i.gif.edo"}) {
         std::vector<PngColour> colours = decoded_colours(dir, name);
         ASSERT_EQ(colours.size(), flat.size()) << name;
         for (size_t i = 0; i < flat.size(); ++i)
             ASSERT_TRUE(colours[i].red == flat[i].red && colours[i].green == flat[i].green &&
                         colours[i].blue == flat[i].blue) << name << " pixel " << i;
     }
-    std::vector<PngColour> jpeg = decoded_colours(dir, "scene.jpg.edo");
-    ASSERT_EQ(jpeg.size(), rgb.size() / 3);
-    long error = 0;
-    for (size_t i = 0; i < jpeg.size(); ++i)
-        error += std::abs(jpeg[i].red - rgb[3 * i]) + std::abs(jpeg[i].green - rgb[3 * i + 1]) +
-                 std::abs(jpeg[i].blue - rgb[3 * i + 2]);
-    EXPECT_LT(error / long(jpeg.size()), 60);
+    for (const char* name : {"scene.jpg.edo", "scene.webp.edo"}) {
+        std::vector<PngColour> lossy = decoded_colours(dir, name);
+        ASSERT_EQ(lossy.size(), rgb.size() / 3) << name;
+        long error = 0;
+        for (size_t i = 0; i < lossy.size(); ++i)
+            error += std::abs(lossy[i].red - rgb[3 * i]) + std::abs(lossy[i].green - rgb[3 * i + 1]) +
+                     std::abs(lossy[i].blue - rgb[3 * i + 2]);
+        EXPECT_LT(error / long(lossy.size()), 60) << name;
+    }
 }
 
 TEST(KitEdo, BadInputGivesOneLineErrors) {
