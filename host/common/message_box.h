@@ -1,5 +1,6 @@
-// What both backends' message boxes say alike: the name of an answer and
-// the event-log line of a box.
+// What both backends' message boxes say alike: the name of an answer (the
+// event log's, and the headless script's "answer" word) and the event-log
+// line of a box.
 #pragma once
 
 // "OK", "Cancel", "Yes", "No", or "?" for any other value.

@@ -29,12 +29,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "host/common/dialog.h"
 #include "host/common/event_log.h"
 #include "host/common/gamepad.h"
+#include "host/common/message_box.h"
+#include "host/common/window_state.h"
 #include "host/headless/headless.h"
 #include "host/headless/headless_internal.h"
 #include "host/host.h"
@@ -50,8 +53,6 @@ struct Command {
     std::string path;  // save: the file; type: the text (Shift-JIS); until: the text (UTF-8)
 };
 
-// The in-memory window (the program has one).
-constexpr HostWindow SCRIPT_WINDOW = 1;
 constexpr int CLICK_HOLD_TICKS = 2;
 constexpr uint32_t DEFAULT_TICK_BUDGET = 30000;  // ten minutes of 20 ms ticks
 
@@ -146,12 +147,12 @@ int parse_button(const char* name) {
     return 0;
 }
 
+// An answer by the name the event log gives it, in any case.
 int parse_answer(const char* name) {
     if (!name) return 0;
-    if (same_word(name, "ok")) return IDOK;
-    if (same_word(name, "cancel")) return IDCANCEL;
-    if (same_word(name, "yes")) return IDYES;
-    if (same_word(name, "no")) return IDNO;
+    for (int answer : {IDOK, IDCANCEL, IDYES, IDNO}) {
+        if (same_word(name, box_answer_name(answer))) return answer;
+    }
     return 0;
 }
 
@@ -276,7 +277,7 @@ void picture_to_client(int x, int y, int* cx, int* cy) {
     if (headless_frame(&frame)) {
         rect = frame.picture_rect;
     } else {
-        host_client_size(SCRIPT_WINDOW, &rect.right, &rect.bottom);
+        host_client_size(HOST_MAIN_WINDOW, &rect.right, &rect.bottom);
     }
     int width = rect.right - rect.left > 0 ? rect.right - rect.left : 640;
     int height = rect.bottom - rect.top > 0 ? rect.bottom - rect.top : 400;
@@ -291,7 +292,7 @@ void post_mouse(uint32_t message) {
     uintptr_t flags = script.buttons;
     if (script.keys[VK_SHIFT]) flags |= MK_SHIFT;
     if (script.keys[VK_CONTROL]) flags |= MK_CONTROL;
-    host_post_message(SCRIPT_WINDOW, message, flags, static_cast<intptr_t>(lparam));
+    host_post_message(HOST_MAIN_WINDOW, message, flags, static_cast<intptr_t>(lparam));
 }
 
 // As on Windows: Alt itself, F10 and every key while Alt is held give the
@@ -305,7 +306,7 @@ void post_key(int vk, bool down) {
     if (!down || script.keys[vk]) lparam |= 1u << 30;
     if (!down) lparam |= 1u << 31;
     script.keys[vk] = down;
-    host_post_message(SCRIPT_WINDOW, message, static_cast<uintptr_t>(vk),
+    host_post_message(HOST_MAIN_WINDOW, message, static_cast<uintptr_t>(vk),
                       static_cast<intptr_t>(lparam));
 }
 
@@ -315,7 +316,7 @@ void post_wheel(int notches) {
     auto lparam = (static_cast<uint32_t>(cy & 0xFFFF) << 16) | static_cast<uint32_t>(cx & 0xFFFF);
     auto turn = static_cast<uint16_t>(static_cast<int16_t>(notches * WHEEL_DELTA));
     uintptr_t flags = script.buttons | (static_cast<uintptr_t>(turn) << 16);
-    host_post_message(SCRIPT_WINDOW, WM_MOUSEWHEEL, flags, static_cast<intptr_t>(lparam));
+    host_post_message(HOST_MAIN_WINDOW, WM_MOUSEWHEEL, flags, static_cast<intptr_t>(lparam));
 }
 
 // A key going down or up, to a dialog that takes input or else as a message.
@@ -454,7 +455,7 @@ bool run_command(const Command& c, uint64_t* due) {
         host_post_quit_message(0);
         return true;
     case Op::close:
-        host_post_message(SCRIPT_WINDOW, WM_CLOSE, 0, 0);
+        host_post_message(HOST_MAIN_WINDOW, WM_CLOSE, 0, 0);
         return true;
     case Op::until:
         return run_until(c, first, due);

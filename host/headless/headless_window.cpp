@@ -11,25 +11,16 @@
 #include "host/common/picture_convert.h"
 #include "host/common/png_io.h"
 #include "host/common/window_paint.h"
+#include "host/common/window_state.h"
 #include "host/headless/headless.h"
 #include "host/headless/headless_internal.h"
 #include "host/host.h"
 
 namespace {
 
-constexpr HostWindow HEADLESS_WINDOW = 1;
-constexpr int HEADLESS_MENU_BAR = 20;
-
 struct HeadlessWindow {
-    bool created = false;
-    bool shown_once = false;
-    bool visible = false;
-    bool full_screen = false;
-    bool menu_shown = false;
     std::string caption;
     int x = 0, y = 0;
-    int client_width = 640, client_height = 400;
-    int window_client_width = 640, window_client_height = 400;  // kept over full screen
     HostDisplayInfo display{1920, 1080, 32, false};
     bool refuse_full_screen = false;
     // The last painted frame.
@@ -46,33 +37,22 @@ HeadlessWindow& win() {
     return w;
 }
 
-bool is_window(HostWindow window) { return win().created && window == HEADLESS_WINDOW; }
-
-void send_size() {
-    intptr_t size = (win().client_height & 0xFFFF) << 16 | (win().client_width & 0xFFFF);
-    host_send_message(HEADLESS_WINDOW, WM_SIZE, 0, size);
-}
+bool is_window(HostWindow window) { return window_state_is(window); }
 
 }  // namespace
 
 // The window ------------------------------------------------------------------
 
 HostWindow host_create_window(const char* caption, int client_width, int client_height) {
-    HeadlessWindow& w = win();
-    w.created = true;
-    w.caption = caption ? caption : "";
-    w.client_width = w.window_client_width = client_width;
-    w.client_height = w.window_client_height = client_height;
-    window_paint_set_window(HEADLESS_WINDOW);
-    return HEADLESS_WINDOW;
+    win().caption = caption ? caption : "";
+    window_state_open(client_width, client_height);
+    window_paint_set_window(HOST_MAIN_WINDOW);
+    return HOST_MAIN_WINDOW;
 }
 
 void host_show_window(HostWindow window, bool show) {
-    if (!is_window(window)) return;
-    win().visible = show;
-    if (show && !win().shown_once) {
-        win().shown_once = true;
-        send_size();
+    if (!is_window(window) || !show) return;
+    if (window_state_first_show()) {
         host_invalidate_rect(window, nullptr, true);
         // The headless pointer rests at picture position 0, 0, outside every
         // menu, until a script moves it.
@@ -96,8 +76,9 @@ void host_window_rect(HostWindow window, HostRect* out) {
         *out = HostRect{};
         return;
     }
-    int bar = menu_model_present() ? HEADLESS_MENU_BAR : 0;
-    *out = HostRect{w.x, w.y, w.x + w.client_width, w.y + w.client_height + bar};
+    int width = 0, height = 0;
+    host_client_size(window, &width, &height);
+    *out = HostRect{w.x, w.y, w.x + width, w.y + height + host_menu_bar_height(window)};
 }
 
 void host_move_window(HostWindow window, int x, int y) {
@@ -105,27 +86,14 @@ void host_move_window(HostWindow window, int x, int y) {
         dialog_move(x, y);
         return;
     }
-    if (!is_window(window) || win().full_screen) return;
+    if (!is_window(window) || window_state_full_screen()) return;
     win().x = x;
     win().y = y;
-    host_send_message(HEADLESS_WINDOW, WM_WINDOWPOSCHANGED, 0, 0);
-}
-
-void host_client_size(HostWindow window, int* width, int* height) {
-    *width = is_window(window) ? win().client_width : 0;
-    *height = is_window(window) ? win().client_height : 0;
+    host_send_message(HOST_MAIN_WINDOW, WM_WINDOWPOSCHANGED, 0, 0);
 }
 
 void host_set_client_size(HostWindow window, int width, int height) {
-    if (!is_window(window)) return;
-    HeadlessWindow& w = win();
-    w.window_client_width = width;
-    w.window_client_height = height;
-    if (w.full_screen) return;
-    w.client_width = width;
-    w.client_height = height;
-    send_size();
-    host_invalidate_rect(window, nullptr, true);
+    if (window_state_set_client_size(window, width, height)) window_state_size_changed();
 }
 
 // Painting ---------------------------------------------------------------------
@@ -156,30 +124,21 @@ void host_fill_black(HostWindow, const HostRect*) {}
 
 bool host_set_full_screen(HostWindow window, bool full_screen) {
     if (!is_window(window)) return false;
-    HeadlessWindow& w = win();
-    if (full_screen == w.full_screen) return true;
-    if (full_screen && w.refuse_full_screen) return false;
-    w.full_screen = full_screen;
-    w.menu_shown = false;
-    w.client_width = full_screen ? 640 : w.window_client_width;
-    w.client_height = full_screen ? 480 : w.window_client_height;
-    send_size();
-    host_invalidate_rect(window, nullptr, true);
+    if (full_screen == window_state_full_screen()) return true;
+    if (full_screen && win().refuse_full_screen) return false;
+    window_state_set_full_screen(full_screen);
+    window_state_size_changed();
     return true;
 }
 
 void host_show_full_screen_menu(HostWindow window, bool show) {
-    if (is_window(window) && win().full_screen) win().menu_shown = show;
+    window_state_show_full_screen_menu(window, show);
 }
 
 // The menu ---------------------------------------------------------------------
 
 bool host_set_menu(HostWindow window, const HostMenuItem* items, int count, int right_aligned) {
     return is_window(window) && menu_model_set(window, items, count, right_aligned);
-}
-
-int host_menu_bar_height(HostWindow window) {
-    return is_window(window) && menu_model_present() ? HEADLESS_MENU_BAR : 0;
 }
 
 // Test control -----------------------------------------------------------------
@@ -220,6 +179,7 @@ void headless_capture_frame_at(uint64_t now_ms) {
 void headless_window_reset() {
     capture() = FrameCapture{};
     win() = HeadlessWindow{};
+    window_state_reset();
     window_paint_reset();
     menu_model_reset();
 }
@@ -231,9 +191,9 @@ void headless_set_display(int width, int height, int bits_per_pixel) {
 void headless_refuse_full_screen(bool refuse) { win().refuse_full_screen = refuse; }
 
 bool headless_choose_menu(uint16_t id) {
-    MenuModelItem* item = menu_model_command(HEADLESS_WINDOW, id);
+    MenuModelItem* item = menu_model_command(HOST_MAIN_WINDOW, id);
     if (!item || !item->enabled) return false;
-    host_post_message(HEADLESS_WINDOW, WM_COMMAND, id, 0);
+    host_post_message(HOST_MAIN_WINDOW, WM_COMMAND, id, 0);
     return true;
 }
 
@@ -245,8 +205,8 @@ bool headless_frame(HeadlessFrame* out) {
     out->colour_count = w.colour_count;
     out->picture_rect = w.picture_rect;
     out->frames = w.frames;
-    out->full_screen = w.full_screen;
-    out->menu_shown = w.menu_shown;
+    out->full_screen = window_state_full_screen();
+    out->menu_shown = window_state_menu_shown();
     return true;
 }
 

@@ -69,7 +69,7 @@ size_t skip_submenu(size_t i) {
 }
 
 void choose(const MenuModelItem& item) {
-    host_post_message(SDL_MAIN_WINDOW, WM_COMMAND, item.id, 0);
+    host_post_message(HOST_MAIN_WINDOW, WM_COMMAND, item.id, 0);
     sdl_want_frames(2);  // the menu closes in the frames after this one
 }
 
@@ -175,7 +175,7 @@ int nav_input_of(SDL_Keycode key) {
 
 void request_open(int number) {
     // The menu loop starts with SC_KEYMENU; in full screen it slides the strip in.
-    host_send_message(SDL_MAIN_WINDOW, WM_SYSCOMMAND, SC_KEYMENU, 0);
+    host_send_message(HOST_MAIN_WINDOW, WM_SYSCOMMAND, SC_KEYMENU, 0);
     menu.open_request = number;
     menu.nav_gap = true;  // no navigation in the frame that opens the menu
     sdl_want_frames(3);
@@ -206,7 +206,7 @@ void sdl_menu_draw(bool visible) {
         int width = 0, height = 0;
         sdl_ui_size(&width, &height);
         ImGui::SetNextWindowPos(ImVec2(0, 0));
-        ImGui::SetNextWindowSize(ImVec2(static_cast<float>(width), SDL_MENU_BAR_HEIGHT));
+        ImGui::SetNextWindowSize(ImVec2(static_cast<float>(width), HOST_MENU_BAR_HEIGHT));
         ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
         ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
         ImGuiWindowFlags flags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize |
@@ -236,7 +236,7 @@ void sdl_menu_draw(bool visible) {
 void sdl_menu_after_frame() {
     if (!menu.closed_notice) return;
     menu.closed_notice = false;
-    host_send_message(SDL_MAIN_WINDOW, WM_MENUSELECT, uintptr_t{0xFFFF} << 16, 0);
+    host_send_message(HOST_MAIN_WINDOW, WM_MENUSELECT, uintptr_t{0xFFFF} << 16, 0);
 }
 
 bool sdl_menu_key_event(const SDL_Event& event) {
@@ -279,7 +279,7 @@ bool sdl_menu_key_event(const SDL_Event& event) {
 // The seam -------------------------------------------------------------------------
 
 bool host_set_menu(HostWindow window, const HostMenuItem* items, int count, int right_aligned) {
-    if (window != SDL_MAIN_WINDOW) return false;
+    if (window != HOST_MAIN_WINDOW) return false;
     bool had_menu = sdl_menu_present();
     if (!menu_model_set(window, items, count, right_aligned)) return false;
     menu.looks.clear();
@@ -290,5 +290,3 @@ bool host_set_menu(HostWindow window, const HostMenuItem* items, int count, int 
     sdl_want_frames(2);
     return true;
 }
-
-int host_menu_bar_height(HostWindow) { return sdl_menu_present() ? SDL_MENU_BAR_HEIGHT : 0; }

@@ -189,15 +189,15 @@ int host_message_box(HostWindow, const char* text, const char* caption, uint32_t
     // The box takes the focus from the window and gives it back when it
     // closes: a key held as it opened and released while it was up (the
     // Escape that brought up a question) is not left held in the game.
-    host_send_message(SDL_MAIN_WINDOW, WM_KILLFOCUS, 0, 0);
+    host_send_message(HOST_MAIN_WINDOW, WM_KILLFOCUS, 0, 0);
     HostMessage quit{};
     bool quit_seen = run_box_loop(&quit);
     int answer = box.answer;
     box.active = false;
     // Sent even when the program is no longer the active one: a key message
     // queued before the box opened and handled inside it is let go as well.
-    host_send_message(SDL_MAIN_WINDOW, WM_SETFOCUS, 0, 0);
-    host_invalidate_rect(SDL_MAIN_WINDOW, nullptr, false);
+    host_send_message(HOST_MAIN_WINDOW, WM_SETFOCUS, 0, 0);
+    host_invalidate_rect(HOST_MAIN_WINDOW, nullptr, false);
     sdl_want_frames(2);
     box_log_answer(caption_utf8.c_str(), text_utf8.c_str(), answer);
     if (quit_seen) host_post_quit_message(static_cast<int>(quit.wparam));

@@ -9,6 +9,7 @@
 #include "host/common/dialog.h"
 #include "host/common/picture_convert.h"
 #include "host/common/window_paint.h"
+#include "host/common/window_state.h"
 #include "host/sdl/sdl_keys.h"
 #include "host/sdl/sdl_music.h"
 
@@ -20,10 +21,6 @@ struct SdlWindow {
     SDL_Texture* picture = nullptr;
     uint32_t wake_event = 0;
     SDL_threadID main_thread = 0;
-    bool shown_once = false;
-    bool full_screen = false;
-    bool menu_shown = false;  // full screen only
-    int client_width = 640, client_height = 400;  // in a window
     SDL_Rect picture_rect{0, 0, 640, 400};  // client coordinates
     bool has_picture = false;
     bool picture_presented = false;  // the first frame with a picture has been shown
@@ -43,32 +40,30 @@ SdlWindow& win() {
     return w;
 }
 
-bool is_window(HostWindow window) { return win().window && window == SDL_MAIN_WINDOW; }
+bool is_window(HostWindow window) { return win().window && window_state_is(window); }
 
 // The UI row at which client row 0 lies: under the strip in a window, and in
 // full screen while the strip is shown.
 int client_top() {
-    const SdlWindow& w = win();
     if (!sdl_menu_present()) return 0;
-    if (w.full_screen) return w.menu_shown ? SDL_MENU_BAR_HEIGHT : 0;
-    return SDL_MENU_BAR_HEIGHT;
+    if (window_state_full_screen()) return window_state_menu_shown() ? HOST_MENU_BAR_HEIGHT : 0;
+    return HOST_MENU_BAR_HEIGHT;
 }
 
-int client_width_now() { return win().full_screen ? 640 : win().client_width; }
-int client_height_now() { return win().full_screen ? 480 : win().client_height; }
-
-void send_size() {
-    intptr_t size = (client_height_now() & 0xFFFF) << 16 | (client_width_now() & 0xFFFF);
-    host_send_message(SDL_MAIN_WINDOW, WM_SIZE, 0, size);
+bool in_client_area(int x, int client_y) {
+    int width = 0, height = 0;
+    host_client_size(HOST_MAIN_WINDOW, &width, &height);
+    return x >= 0 && client_y >= 0 && x < width && client_y < height;
 }
 
 // Sizes the window for the client area and the strip, and moves it back
 // onto the desktop when it grew past an edge.
 void fit_window() {
     const SdlWindow& w = win();
-    if (!w.window || w.full_screen) return;
-    int bar = sdl_menu_present() ? SDL_MENU_BAR_HEIGHT : 0;
-    int width = w.client_width, height = w.client_height + bar;
+    if (!w.window || window_state_full_screen()) return;
+    int width = 0, height = 0;
+    window_state_window_size(&width, &height);
+    height += sdl_menu_present() ? HOST_MENU_BAR_HEIGHT : 0;
     SDL_SetWindowSize(w.window, width, height);
     SDL_Rect usable{};
     int display = SDL_GetWindowDisplayIndex(w.window);
@@ -160,8 +155,8 @@ void translate_mouse(const SDL_Event& event) {
     // The window never captures the mouse: nothing arrives from outside the
     // client area (the letterbox of full screen included).
     int client_y = y - client_top();
-    if (x < 0 || client_y < 0 || x >= client_width_now() || client_y >= client_height_now()) return;
-    host_post_message(SDL_MAIN_WINDOW, message, mouse_wparam(), point_lparam(x, client_y));
+    if (!in_client_area(x, client_y)) return;
+    host_post_message(HOST_MAIN_WINDOW, message, mouse_wparam(), point_lparam(x, client_y));
 }
 
 // The wheel over the picture, in WHEEL_DELTA parts of a notch (a smooth
@@ -176,22 +171,21 @@ void translate_wheel(const SDL_MouseWheelEvent& wheel) {
     int x = w.mouse_x >= 0 ? w.mouse_x : wheel.mouseX;
     int y = w.mouse_x >= 0 ? w.mouse_y : wheel.mouseY;
     int client_y = y - client_top();
-    if (x < 0 || client_y < 0 || x >= client_width_now() || client_y >= client_height_now()) return;
+    if (!in_client_area(x, client_y)) return;
     uintptr_t flags = mouse_wparam() | static_cast<uintptr_t>(static_cast<uint16_t>(turn)) << 16;
-    host_post_message(SDL_MAIN_WINDOW, WM_MOUSEWHEEL, flags, point_lparam(x, client_y));
+    host_post_message(HOST_MAIN_WINDOW, WM_MOUSEWHEEL, flags, point_lparam(x, client_y));
 }
 
 // The window manager moved the window: the program may put it back
 // (WM_WINDOWPOSCHANGING), as the setup program pins its window.
 void keep_window_position() {
-    SdlWindow& w = win();
-    if (w.full_screen) return;
+    if (window_state_full_screen()) return;
     HostRect outer{};
-    host_window_rect(SDL_MAIN_WINDOW, &outer);
+    host_window_rect(HOST_MAIN_WINDOW, &outer);
     HostWindowPos pos{outer.left, outer.top, outer.right - outer.left, outer.bottom - outer.top};
     HostWindowPos asked = pos;
-    host_send_message(SDL_MAIN_WINDOW, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<intptr_t>(&pos));
-    if (pos.x != asked.x || pos.y != asked.y) host_move_window(SDL_MAIN_WINDOW, pos.x, pos.y);
+    host_send_message(HOST_MAIN_WINDOW, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<intptr_t>(&pos));
+    if (pos.x != asked.x || pos.y != asked.y) host_move_window(HOST_MAIN_WINDOW, pos.x, pos.y);
 }
 
 void translate_event(const SDL_Event& event) {
@@ -207,7 +201,7 @@ void translate_event(const SDL_Event& event) {
     case SDL_QUIT:
         // The owner is disabled while a box is up: the box must be answered first.
         if (!sdl_box_active() && !sdl_dialog_active())
-            host_post_message(SDL_MAIN_WINDOW, WM_CLOSE, 0, 0);
+            host_post_message(HOST_MAIN_WINDOW, WM_CLOSE, 0, 0);
         return;
     case SDL_MOUSEMOTION:
     case SDL_MOUSEBUTTONDOWN:
@@ -236,13 +230,13 @@ void translate_event(const SDL_Event& event) {
             sdl_note_unposted_key_event(event);
             return;
         }
-        sdl_translate_key_event(event, SDL_MAIN_WINDOW);
+        sdl_translate_key_event(event, HOST_MAIN_WINDOW);
         return;
     case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_EXPOSED) sdl_want_frames(1);
         if (event.window.event == SDL_WINDOWEVENT_MOVED) {
             keep_window_position();
-            host_post_message(SDL_MAIN_WINDOW, WM_WINDOWPOSCHANGED, 0, 0);
+            host_post_message(HOST_MAIN_WINDOW, WM_WINDOWPOSCHANGED, 0, 0);
         }
         if (event.window.event == SDL_WINDOWEVENT_LEAVE) {
             win().mouse_x = win().mouse_y = -1;
@@ -251,7 +245,7 @@ void translate_event(const SDL_Event& event) {
         // A box holds the focus while it is up; the window had WM_KILLFOCUS
         // when it opened and hears again when it closes.
         if (sdl_box_active() || sdl_dialog_active()) return;
-        sdl_translate_key_event(event, SDL_MAIN_WINDOW);
+        sdl_translate_key_event(event, HOST_MAIN_WINDOW);
         return;
     default:
         return;
@@ -265,7 +259,7 @@ bool strip_texture(int width) {
     w.strip_cached = false;
     w.strip_width = width;
     w.strip = SDL_CreateTexture(w.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET,
-                                width, SDL_MENU_BAR_HEIGHT);
+                                width, HOST_MENU_BAR_HEIGHT);
     if (w.strip) SDL_SetTextureBlendMode(w.strip, SDL_BLENDMODE_NONE);
     return w.strip != nullptr;
 }
@@ -277,9 +271,9 @@ void draw_ui(bool ui_moved) {
     SdlWindow& w = win();
     int width = 0, height = 0;
     sdl_ui_size(&width, &height);
-    bool strip_visible = sdl_menu_present() && (!w.full_screen || w.menu_shown);
+    bool strip_visible = sdl_menu_present() && (!window_state_full_screen() || window_state_menu_shown());
     bool still = !ui_moved && !sdl_box_active() && !sdl_dialog_active() && !sdl_menu_open();
-    SDL_Rect strip_rect{0, 0, width, SDL_MENU_BAR_HEIGHT};
+    SDL_Rect strip_rect{0, 0, width, HOST_MENU_BAR_HEIGHT};
     if (still && strip_visible && w.strip_cached && w.strip && w.strip_width == width) {
         SDL_RenderCopy(w.renderer, w.strip, nullptr, &strip_rect);
         return;
@@ -308,12 +302,12 @@ void draw_ui(bool ui_moved) {
 
 SDL_Window* sdl_window() { return win().window; }
 SDL_Renderer* sdl_renderer() { return win().renderer; }
-bool sdl_full_screen() { return win().full_screen; }
+bool sdl_full_screen() { return window_state_full_screen(); }
 
 void sdl_ui_size(int* width, int* height) {
-    if (win().full_screen) {
-        *width = 640;
-        *height = 480;
+    if (window_state_full_screen()) {
+        *width = FULL_SCREEN_WIDTH;
+        *height = FULL_SCREEN_HEIGHT;
     } else if (win().window) {
         SDL_GetWindowSize(win().window, width, height);
     } else {
@@ -337,7 +331,7 @@ void sdl_draw_frame() {
     if (w.frames_wanted > 0) --w.frames_wanted;
     // In a window the picture and the strip cover everything; only full
     // screen (bands, letterbox) and a window not painted yet start black.
-    if (w.full_screen || !w.has_picture) {
+    if (window_state_full_screen() || !w.has_picture) {
         SDL_SetRenderDrawColor(w.renderer, 0, 0, 0, 255);
         SDL_RenderClear(w.renderer);
     }
@@ -367,18 +361,19 @@ void sdl_window_shutdown() {
     if (w.renderer) SDL_DestroyRenderer(w.renderer);
     if (w.window) SDL_DestroyWindow(w.window);
     w = SdlWindow{};
+    window_state_reset();
 }
 
 void sdl_menu_changed() {
     fit_window();
-    host_invalidate_rect(SDL_MAIN_WINDOW, nullptr, true);
+    host_invalidate_rect(HOST_MAIN_WINDOW, nullptr, true);
 }
 
 // The window ------------------------------------------------------------------
 
 HostWindow host_create_window(const char* caption, int client_width, int client_height) {
     SdlWindow& w = win();
-    if (w.window) return SDL_MAIN_WINDOW;
+    if (w.window) return HOST_MAIN_WINDOW;
     if (!SDL_WasInit(SDL_INIT_VIDEO)) {
         std::fprintf(stderr, "novari: there is no display to open a window on\n");
         return HOST_NO_WINDOW;
@@ -403,14 +398,13 @@ HostWindow host_create_window(const char* caption, int client_width, int client_
     SDL_SetTextureScaleMode(w.picture, SDL_ScaleModeNearest);
     SDL_SetTextureBlendMode(w.picture, SDL_BLENDMODE_NONE);
     SDL_StopTextInput();  // no input-method window
-    w.client_width = client_width;
-    w.client_height = client_height;
+    window_state_open(client_width, client_height);
     w.picture_rect = SDL_Rect{0, 0, client_width, client_height};
     w.wake_event = SDL_RegisterEvents(1);
     w.main_thread = SDL_ThreadID();
-    window_paint_set_window(SDL_MAIN_WINDOW);
+    window_paint_set_window(HOST_MAIN_WINDOW);
     window_paint_set_waker(wake_main_thread);
-    return SDL_MAIN_WINDOW;
+    return HOST_MAIN_WINDOW;
 }
 
 void host_show_window(HostWindow window, bool show) {
@@ -420,10 +414,7 @@ void host_show_window(HostWindow window, bool show) {
         return;
     }
     SDL_ShowWindow(win().window);
-    if (!win().shown_once) {
-        win().shown_once = true;
-        send_size();
-    }
+    window_state_first_show();
     host_invalidate_rect(window, nullptr, true);
 }
 
@@ -461,26 +452,17 @@ void host_move_window(HostWindow window, int x, int y) {
         sdl_want_frames(2);
         return;
     }
-    if (!is_window(window) || win().full_screen) return;
+    if (!is_window(window) || window_state_full_screen()) return;
     int top = 0, left = 0;
     SDL_GetWindowBordersSize(win().window, &top, &left, nullptr, nullptr);
     SDL_SetWindowPosition(win().window, x + left, y + top);
-    host_send_message(SDL_MAIN_WINDOW, WM_WINDOWPOSCHANGED, 0, 0);
-}
-
-void host_client_size(HostWindow window, int* width, int* height) {
-    *width = is_window(window) ? client_width_now() : 0;
-    *height = is_window(window) ? client_height_now() : 0;
+    host_send_message(HOST_MAIN_WINDOW, WM_WINDOWPOSCHANGED, 0, 0);
 }
 
 void host_set_client_size(HostWindow window, int width, int height) {
-    if (!is_window(window) || width <= 0 || height <= 0) return;
-    win().client_width = width;
-    win().client_height = height;
-    if (win().full_screen) return;
+    if (!is_window(window) || !window_state_set_client_size(window, width, height)) return;
     fit_window();
-    send_size();
-    host_invalidate_rect(window, nullptr, true);
+    window_state_size_changed();
 }
 
 // Painting -------------------------------------------------------------------------
@@ -510,21 +492,18 @@ void host_fill_black(HostWindow, const HostRect*) {}
 bool host_set_full_screen(HostWindow window, bool full_screen) {
     if (!is_window(window)) return false;
     SdlWindow& w = win();
-    if (full_screen == w.full_screen) return true;
+    if (full_screen == window_state_full_screen()) return true;
     if (SDL_SetWindowFullscreen(w.window, full_screen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
         return false;
     }
-    SDL_RenderSetLogicalSize(w.renderer, full_screen ? 640 : 0, full_screen ? 480 : 0);
-    w.full_screen = full_screen;
-    w.menu_shown = false;
+    SDL_RenderSetLogicalSize(w.renderer, full_screen ? FULL_SCREEN_WIDTH : 0,
+                             full_screen ? FULL_SCREEN_HEIGHT : 0);
+    window_state_set_full_screen(full_screen);
     fit_window();
-    send_size();
-    host_invalidate_rect(window, nullptr, true);
+    window_state_size_changed();
     return true;
 }
 
 void host_show_full_screen_menu(HostWindow window, bool show) {
-    if (!is_window(window) || !win().full_screen) return;
-    win().menu_shown = show;
-    sdl_want_frames(2);
+    if (is_window(window) && window_state_show_full_screen_menu(window, show)) sdl_want_frames(2);
 }

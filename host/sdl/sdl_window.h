@@ -6,10 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "host/common/window_state.h"
 #include "host/host.h"
-
-constexpr HostWindow SDL_MAIN_WINDOW = 1;
-constexpr int SDL_MENU_BAR_HEIGHT = 20;  // a 16-pixel font with 2 pixels above and below
 
 // The window (sdl_window.cpp) ------------------------------------------------
 
