@@ -105,3 +105,26 @@ e2e_click() {
     sleep 0.1
     xdotool mouseup --window "$wid" 1 2>/dev/null || true
 }
+
+# Waits until the event log $log (NOVARI_LOG's lines) has COUNT lines holding
+# TEXT, else calls the script's fail.
+wait_log() {  # TEXT COUNT
+    for _ in $(seq 400); do
+        [ "$(grep -cF -- "$1" "$log" || true)" -ge "$2" ] && return 0
+        sleep 0.05
+    done
+    fail "the log never showed '$1' ($2 times)"
+}
+
+# Sets wid to the window named NAME once it is there, moved to the top left
+# corner and focused, else calls the script's fail.
+e2e_wait_window() {  # NAME
+    for _ in $(seq 200); do
+        wid=$(xdotool search --name "^$1\$" 2>/dev/null | head -1 || true)
+        [ -n "$wid" ] && break
+        sleep 0.05
+    done
+    [ -n "$wid" ] || fail "no window"
+    xdotool windowmove --sync "$wid" 0 0 2>/dev/null || true
+    xdotool windowfocus --sync "$wid" 2>/dev/null || true
+}

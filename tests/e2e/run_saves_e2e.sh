@@ -34,14 +34,6 @@ fail() {
     tail -n 30 "$log" || true
     exit 1
 }
-# Waits until the log has COUNT lines holding TEXT.
-wait_log() {  # TEXT COUNT
-    for _ in $(seq 400); do
-        [ "$(grep -cF -- "$1" "$log" || true)" -ge "$2" ] && return 0
-        sleep 0.05
-    done
-    fail "the log never showed '$1' ($2 times)"
-}
 shot() {
     sleep 0.4
     import -window "$wid" "$work/$1"
@@ -51,14 +43,7 @@ key() {
     xdotool key --window "$wid" "$1"
 }
 
-for _ in $(seq 200); do
-    wid=$(xdotool search --name '^novari saves e2e$' 2>/dev/null | head -1 || true)
-    [ -n "$wid" ] && break
-    sleep 0.05
-done
-[ -n "$wid" ] || fail "no window"
-xdotool windowmove --sync "$wid" 0 0 2>/dev/null || true
-xdotool windowfocus --sync "$wid" 2>/dev/null || true
+e2e_wait_window 'novari saves e2e'
 
 wait_log "wait: click" 1
 # Held for a moment: the wait polls the buttons.
