@@ -114,50 +114,37 @@ bool run_until(std::vector<std::string> words, const char* text) {
     return seen;
 }
 
-void BM_GameStartToFirstFrame(benchmark::State& state) {
-    std::string wnovari = program_dir() + "/../wnovari";
-    const Stage& s = stage();  // written before the clock runs
+// Each iteration starts the program once and waits for its first frame.
+void measure_starts(benchmark::State& state, std::vector<std::string> words, const char* text,
+                    const char* failure) {
     for (auto _ : state) {
-        if (!run_until({wnovari, "--medium", s.medium, "--prefix", s.prefix},
-                       "window: first picture shown")) {
-            state.SkipWithError("the game showed no picture (no display?)");
+        if (!run_until(words, text)) {
+            state.SkipWithError(failure);
             break;
         }
     }
 }
-BENCHMARK(BM_GameStartToFirstFrame)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(1);
+
+void BM_GameStartToFirstFrame(benchmark::State& state) {
+    const Stage& s = stage();  // written before the clock runs
+    measure_starts(state, {program_dir() + "/../wnovari", "--medium", s.medium, "--prefix", s.prefix},
+                   "window: first picture shown", "the game showed no picture (no display?)");
+}
 
 void BM_ViewStartToFirstFrame(benchmark::State& state) {
-    std::string kit = program_dir() + "/../tools/novari-kit";
     const Stage& s = stage();
-    for (auto _ : state) {
-        if (!run_until({kit, "view", s.picture}, "window: first picture shown")) {
-            state.SkipWithError("the viewer showed no picture (no display?)");
-            break;
-        }
-    }
+    measure_starts(state, {program_dir() + "/../tools/novari-kit", "view", s.picture},
+                   "window: first picture shown", "the viewer showed no picture (no display?)");
 }
-BENCHMARK(BM_ViewStartToFirstFrame)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(1);
 
 void BM_SdlWindowAlone(benchmark::State& state) {
-    std::string self = program_dir() + "/game_start_bench";
-    for (auto _ : state) {
-        if (!run_until({self, "--sdl-window"}, "first frame")) {
-            state.SkipWithError("SDL showed no window (no display?)");
-            break;
-        }
-    }
+    measure_starts(state, {program_dir() + "/game_start_bench", "--sdl-window"}, "first frame",
+                   "SDL showed no window (no display?)");
 }
-BENCHMARK(BM_SdlWindowAlone)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(1);
+
+BENCHMARK(BM_GameStartToFirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_ViewStartToFirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_SdlWindowAlone)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 // The peer's child role: a window, a renderer, one cleared frame.
 int sdl_window_alone() {
