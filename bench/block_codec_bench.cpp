@@ -188,6 +188,17 @@ void BM_decode_block_in_place(benchmark::State& state) {
     report(state, s, s.block.size());
 }
 
+// What the in-place figure spends on putting the block back each time.
+void BM_restore_block(benchmark::State& state) {
+    const Subject& s = subject(state);
+    Bytes buffer(s.data.size() > s.block.size() ? s.data.size() : s.block.size());
+    for (auto _ : state) {
+        std::memcpy(buffer.data() + buffer.size() - s.block.size(), s.block.data(), s.block.size());
+        benchmark::ClobberMemory();
+    }
+    report(state, s, s.block.size());
+}
+
 void BM_lz4_decompress(benchmark::State& state) {
     const Subject& s = subject(state);
     Bytes out(s.data.size());
@@ -213,6 +224,7 @@ void BM_memcpy(benchmark::State& state) {
 const std::vector<std::vector<int64_t>> EVERY_SUBJECT = {{0, 1, 2, 3}, {256, 1024, 4096, 16384, 0}};
 BENCHMARK(BM_decode_block)->ArgsProduct(EVERY_SUBJECT);
 BENCHMARK(BM_decode_block_in_place)->ArgsProduct(EVERY_SUBJECT);
+BENCHMARK(BM_restore_block)->ArgsProduct(EVERY_SUBJECT);
 BENCHMARK(BM_lz4_decompress)->ArgsProduct(EVERY_SUBJECT);
 BENCHMARK(BM_memcpy)->ArgsProduct({{0, 1, 2, 3}, {0}});
 
