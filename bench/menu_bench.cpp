@@ -3,37 +3,23 @@
 // one frame buffer's pixels.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "display/frame_buffer.h"
-#include "display/palette.h"
-#include "host/common/window_paint.h"
 #include "host/headless/headless.h"
 #include "host/host.h"
 #include "menus/choice_menu.h"
-#include "platform/input.h"
 #include "platform/message_pump.h"
-#include "platform/text.h"
-#include "platform/timer.h"
 #include "resources/program.h"
+#include "tools/lib/scenario_stage.h"
 
 namespace {
 
 void set_up() {
-    static bool ready = false;
-    if (ready) return;
-    HostWindow window = host_create_window("novari", 640, 400);
-    set_main_window(window, "novari");
-    host_set_window_proc(main_window_proc);
-    palette_init(16);
-    init_frame_buffers();
-    install_keyboard_handler();
-    install_mouse_handler();
-    init_text_renderer();
-    start_tick_timer();
-    host_show_window(window, true);
-    ready = true;
+    static const bool ready = open_scenario_stage("novari");
+    if (!ready) std::abort();
 }
 
 const char* const ITEM_TEXTS[] = {

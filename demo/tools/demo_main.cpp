@@ -2,6 +2,7 @@
 // assembles: the pictures (palette PNGs for `edo encode`), the frame tiles of
 // parts bank 0 (PNGs and a manifest for `itw build`), the tunes (Standard
 // MIDI Files from scores) and Shift-JIS texts.
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include "demo/tools/frame_tiles.h"
 #include "demo/tools/scenes.h"
 #include "demo/tools/score.h"
+#include "host/common/file_read.h"
 #include "host/host.h"
 
 namespace {
@@ -19,17 +21,6 @@ namespace {
 int fail(const std::string& message) {
     std::fprintf(stderr, "novari-demo: %s\n", message.c_str());
     return 1;
-}
-
-bool read_text(const char* path, std::string* text) {
-    FILE* f = std::fopen(path, "rb");
-    if (!f) return false;
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text->append(buffer, n);
-    bool ok = !std::ferror(f);
-    std::fclose(f);
-    return ok;
 }
 
 bool write_bytes(const std::string& path, const void* data, size_t size) {
@@ -72,7 +63,7 @@ int make_bank(const std::string& dir) {
 
 int make_midi(const char* score_path, const char* out_path) {
     std::string text, error;
-    if (!read_text(score_path, &text)) return fail(std::string("cannot read ") + score_path);
+    if (!read_host_file(score_path, SIZE_MAX, &text, FileKinds::streams)) return fail(std::string("cannot read ") + score_path);
     std::vector<uint8_t> midi;
     if (!score_to_midi(text, &midi, &error)) return fail(std::string(score_path) + ":" + error);
     if (!write_bytes(out_path, midi.data(), midi.size()))
@@ -83,7 +74,7 @@ int make_midi(const char* score_path, const char* out_path) {
 // UTF-8 text to Shift-JIS with CR LF line ends, as the game's texts are.
 int make_sjis(const char* in_path, const char* out_path) {
     std::string text;
-    if (!read_text(in_path, &text)) return fail(std::string("cannot read ") + in_path);
+    if (!read_host_file(in_path, SIZE_MAX, &text, FileKinds::streams)) return fail(std::string("cannot read ") + in_path);
     std::string out;
     size_t start = 0;
     while (start < text.size()) {

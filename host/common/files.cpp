@@ -5,11 +5,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "host/common/file_read.h"
 #include "host/common/file_view.h"
 #include "host/common/safe_write.h"
 #include "host/host.h"
@@ -35,16 +37,6 @@ bool host_stat(const char* path, struct stat* st) {
     return map(path, &host) && stat(host.c_str(), st) == 0;
 }
 
-bool read_whole(const std::string& host, std::string* data) {
-    FILE* f = std::fopen(host.c_str(), "rb");
-    if (!f) return false;
-    char buffer[65536];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) data->append(buffer, n);
-    bool ok = !std::ferror(f);
-    std::fclose(f);
-    return ok;
-}
 
 // The length of the character at s: two bytes after a Shift-JIS lead byte.
 size_t char_length(const char* s) {
@@ -196,7 +188,8 @@ bool host_copy_file(const char* from, const char* to, bool fail_if_exists) {
         !S_ISREG(st.st_mode))
         return false;
     if (fail_if_exists && access(target.c_str(), F_OK) == 0) return false;
-    if (!read_whole(source, &data) || !write_and_log(to, target, data.data(), data.size()))
+    if (!read_host_file(source.c_str(), SIZE_MAX, &data) ||
+        !write_and_log(to, target, data.data(), data.size()))
         return false;
     // The copy takes the source's attributes, the read-only one among them.
     chmod(target.c_str(), st.st_mode & 07777);

@@ -21,12 +21,11 @@
 #include "menus/prompts.h"
 #include "platform/input.h"
 #include "platform/message_pump.h"
-#include "platform/text.h"
-#include "platform/timer.h"
 #include "resources/parts_bank.h"
 #include "resources/program.h"
 #include "tools/lib/parts_bank_builder.h"
 #include "tools/lib/sample_pictures.h"
+#include "tools/lib/scenario_stage.h"
 
 namespace {
 
@@ -90,19 +89,8 @@ void choice_menu() {
 int main(int argc, char** argv) {
     static const HostProgramInfo info{"e2e_menus"};
     if (!host_start(&argc, argv, &info)) return 1;
-    HostWindow window = host_create_window("novari menus e2e", 640, 400);
-    if (window == HOST_NO_WINDOW) host_exit(1);
-    set_main_window(window, "novari menus e2e");
-    host_set_window_proc(main_window_proc);
-    palette_init(16);
-    init_frame_buffers();
-    init_text_renderer();
-    install_keyboard_handler();
-    install_mouse_handler();
-    start_tick_timer();
-    host_show_window(window, true);
-    if (!set_up_scene()) host_exit(1);
-    host_update_window(window);
+    if (!open_scenario_stage("novari menus e2e") || !set_up_scene()) host_exit(1);
+    host_update_window(main_window());
     choice_menu();
     show_prompt(SJ("データ１にセーブしました"));
     say("prompt");

@@ -1,5 +1,6 @@
-// A headless window with both frame buffers, the text renderer, the input
-// handlers and a parts bank 0 with frame styles 0 and 1, for the menus.
+// The scenario stage on a headless window (both frame buffers, the text
+// renderer, the input handlers) and a parts bank 0 with the tiles of frame
+// styles 0 and 1, for the menus.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -28,6 +29,7 @@
 #include "tests/support/temp_dir.h"
 #include "tools/lib/parts_bank_builder.h"
 #include "tools/lib/sample_pictures.h"
+#include "tools/lib/scenario_stage.h"
 
 constexpr int BACKGROUND = 12;
 
@@ -39,16 +41,9 @@ protected:
         // A menu left waiting: show what it did before the run ends.
         print_log_when_stuck();
         view = new ViewDirs();
-        window = host_create_window("novari", 640, 400);
-        set_main_window(window, "novari");
-        host_set_window_proc(main_window_proc);
-        palette_init(16);
-        init_frame_buffers();
-        install_keyboard_handler();
-        install_mouse_handler();
-        init_text_renderer();
-        start_tick_timer();
-        host_show_window(window, true);
+        // The medium has no bank yet: the stage loads none.
+        ASSERT_TRUE(open_scenario_stage("novari"));
+        window = main_window();
         std::vector<BankPart> parts = sample_frame_parts(0, 2, 16, 14, 2, 1);
         std::vector<BankPart> style1 = sample_frame_parts(10, 2, 16, 14, 4, 3);
         parts.insert(parts.end(), style1.begin(), style1.end());
