@@ -233,8 +233,8 @@ bool insn_source(const Scenario& s, size_t pc, const Insn& insn, WordWriter writ
         return true;
     }
     // The raw form: op OPCODE [SUB] operands.
-    *out = "op " + std::to_string(insn.opcode);
-    if (insn.opcode == OP_EXTENDED) *out += " " + std::to_string(insn.sub);
+    out->assign("op ").append(std::to_string(insn.opcode));
+    if (insn.opcode == OP_EXTENDED) out->append(" ").append(std::to_string(insn.sub));
     if (insn.info) {
         std::string list = operand_list(s, insn, nullptr, writer, context);
         if (!list.empty()) *out += " " + list;
