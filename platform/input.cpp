@@ -19,7 +19,7 @@ struct Input {
     int wheel = 0;  // in WHEEL_DELTA parts of a notch
     bool control_down = false;
     bool control_alone = false;
-    uint32_t control_since_ms = 0;
+    uint32_t control_since_tick = 0;
     MouseState mouse = MOUSE_AT_START;
     MouseState mouse_copy = MOUSE_AT_START;
     MousePointMapper mapper = nullptr;  // null: map_client_point
@@ -111,7 +111,7 @@ void follow_control(uint32_t message, uintptr_t wparam, intptr_t lparam) {
         if (!input.control_down || !repeat) {
             input.control_down = true;
             input.control_alone = true;
-            input.control_since_ms = host_tick_count_ms();
+            input.control_since_tick = ticks_elapsed();
         }
     } else if (down || message == WM_COMMAND) {
         input.control_alone = false;
@@ -331,12 +331,11 @@ void forget_key_presses() {
     input.wheel = 0;
 }
 
-uint32_t control_held_alone_ms() {
+uint32_t control_held_alone_ticks() {
     // The key state catches a release that went to a box instead of the window.
     if (input.control_down && host_key_state(VK_CONTROL) >= 0) input.control_down = false;
     if (!input.control_down || !input.control_alone) return 0;
-    uint32_t held = host_tick_count_ms() - input.control_since_ms;
-    return held > 0 ? held : 1;
+    return ticks_elapsed() - input.control_since_tick + 1;
 }
 
 void reset_input() {

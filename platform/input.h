@@ -88,9 +88,10 @@ int take_key_presses(int virtual_key);
 // away from the player; a part notch stays for the next.
 int take_wheel_notches();
 void forget_key_presses();
-// How long (host_tick_count_ms) Ctrl has been held with no other key or
-// command since it went down; 0 when it is up or was used with another key.
-uint32_t control_held_alone_ms();
+// How many ticks Ctrl has been held with no other key or command since it
+// went down, counting the tick it went down in (so at least 1); 0 when it is
+// up or was used with another key.
+uint32_t control_held_alone_ticks();
 
 // Forgets keys, mouse and handlers' state (tests).
 void reset_input();

@@ -168,6 +168,8 @@ int add_tick_task(TickHandler fn) { return add_to(timer.outermost, fn); }
 int remove_tick_handler(TickHandler fn) { return remove_from(timer.every_tick, fn); }
 int remove_tick_task(TickHandler fn) { return remove_from(timer.outermost, fn); }
 
+uint32_t ticks_elapsed() { return timer.ticks_run.load(); }
+
 uint32_t tick_count() { return timer.count.load(); }
 void bump_tick_count() { timer.count.fetch_add(1); }
 int tick_depth() { return timer.depth.load(); }

@@ -18,6 +18,9 @@ int add_tick_task(TickHandler fn);
 int remove_tick_handler(TickHandler fn);
 int remove_tick_task(TickHandler fn);
 
+// The ticks run since the timer started: the tick as the clock of things
+// that last (the port's reading aids), the same in a window and headless.
+uint32_t ticks_elapsed();
 // A busy counter, no clock: ticks, pumps and polling passes advance it.
 uint32_t tick_count();
 void bump_tick_count();

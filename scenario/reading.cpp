@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/input.h"
+#include "platform/timer.h"
 #include "scenario/backlog.h"
 
 namespace {
@@ -11,7 +12,7 @@ namespace {
 struct Reading {
     bool auto_mode = false;
     int characters = 0;            // shown since the last click wait passed
-    uint32_t wait_start_ms = 0;    // of the wait for the marker under way
+    uint32_t wait_start = 0;       // the tick the wait for the marker began
 };
 
 Reading reading;
@@ -21,7 +22,7 @@ void follow_auto_key() {
     if (take_key_presses(AUTO_MODE_KEY) % 2 != 0) set_auto_mode(!reading.auto_mode);
 }
 
-uint32_t waited_ms() { return host_tick_count_ms() - reading.wait_start_ms; }
+uint32_t waited() { return ticks_elapsed() - reading.wait_start; }
 
 }  // namespace
 
@@ -33,12 +34,13 @@ void set_auto_mode(bool on) {
     host_log("reading: auto mode %s", on ? "on" : "off");
 }
 
-uint32_t auto_pause_ms(int characters) {
-    uint64_t pause = AUTO_BASE_MS + uint64_t{AUTO_MS_PER_CHARACTER} * static_cast<uint64_t>(std::max(characters, 0));
-    return static_cast<uint32_t>(std::min<uint64_t>(pause, AUTO_MAX_MS));
+uint32_t auto_pause_ticks(int characters) {
+    uint64_t pause = AUTO_BASE_TICKS +
+                     uint64_t{AUTO_TICKS_PER_CHARACTER} * static_cast<uint64_t>(std::max(characters, 0));
+    return static_cast<uint32_t>(std::min<uint64_t>(pause, AUTO_MAX_TICKS));
 }
 
-bool skipping() { return control_held_alone_ms() >= SKIP_HOLD_MS; }
+bool skipping() { return control_held_alone_ticks() > SKIP_HOLD_TICKS; }
 
 void note_character_shown() {
     if (reading.characters < INT32_MAX) ++reading.characters;
@@ -46,7 +48,7 @@ void note_character_shown() {
 }
 
 void begin_click_wait() {
-    reading.wait_start_ms = host_tick_count_ms();
+    reading.wait_start = ticks_elapsed();
     // Only a turn or a press in the wait itself opens the backlog.
     take_wheel_notches();
     take_key_presses(VK_PRIOR);
@@ -57,15 +59,15 @@ int click_wait_poll() {
     int notches = take_wheel_notches();
     if (take_key_presses(VK_PRIOR) > 0 || notches > 0) {
         show_backlog();
-        reading.wait_start_ms = host_tick_count_ms();  // the auto pause starts again
+        reading.wait_start = ticks_elapsed();  // the auto pause starts again
         return 0;
     }
-    if (skipping() && waited_ms() >= SKIP_PAGE_MS) {
+    if (skipping() && waited() >= SKIP_PAGE_TICKS) {
         host_log("wait: passed by skip");
         return 1;
     }
-    if (reading.auto_mode && waited_ms() >= auto_pause_ms(reading.characters)) {
-        host_log("wait: passed by auto after %u ms", waited_ms());
+    if (reading.auto_mode && waited() >= auto_pause_ticks(reading.characters)) {
+        host_log("wait: passed by auto after %u ticks", waited());
         return 1;
     }
     return 0;

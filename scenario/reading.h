@@ -10,20 +10,20 @@
 #include "host/host.h"
 
 constexpr int AUTO_MODE_KEY = VK_F1 + 1;  // F2: read by nothing of the original
-// Ctrl held this long on its own before skipping starts, so that the Ctrl of
-// a shortcut (Ctrl+O) never passes a click wait.
-constexpr uint32_t SKIP_HOLD_MS = 200;
+// Durations in ticks (20 ms). Ctrl held this long on its own before skipping
+// starts, so that the Ctrl of a shortcut (Ctrl+O) never passes a click wait.
+constexpr uint32_t SKIP_HOLD_TICKS = 10;
 // A click wait that skip passes still shows its page this long.
-constexpr uint32_t SKIP_PAGE_MS = 40;
+constexpr uint32_t SKIP_PAGE_TICKS = 2;
 // The auto mode's pause: a second, and a tenth of one for each character
 // shown since the last click wait, at most half a minute.
-constexpr uint32_t AUTO_BASE_MS = 1000;
-constexpr uint32_t AUTO_MS_PER_CHARACTER = 100;
-constexpr uint32_t AUTO_MAX_MS = 30000;
+constexpr uint32_t AUTO_BASE_TICKS = 50;
+constexpr uint32_t AUTO_TICKS_PER_CHARACTER = 5;
+constexpr uint32_t AUTO_MAX_TICKS = 1500;
 
 bool auto_mode();
 void set_auto_mode(bool on);
-uint32_t auto_pause_ms(int characters);
+uint32_t auto_pause_ticks(int characters);
 // Ctrl is held on its own for skipping.
 bool skipping();
 

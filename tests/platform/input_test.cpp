@@ -306,21 +306,21 @@ TEST_F(InputTest, CtrlCountsAsHeldAloneUntilAnotherKeyOrACommandComes) {
     script("press Ctrl\nwait 10\npress O\nwait 1\nrelease O\nrelease Ctrl\nwait 1\npress Ctrl\n"
            "wait 3\nrelease Ctrl\nwait 1\npress Ctrl\nwait 1000");
     wait_ticks(10);
-    EXPECT_GE(control_held_alone_ms(), 180u);
+    EXPECT_EQ(control_held_alone_ticks(), 11u);  // the tick it went down in, and ten more
     wait_ticks(1);
-    EXPECT_EQ(control_held_alone_ms(), 0u);  // Ctrl+O
+    EXPECT_EQ(control_held_alone_ticks(), 0u);  // Ctrl+O
     wait_ticks(3);
-    EXPECT_GT(control_held_alone_ms(), 0u);  // pressed again
+    EXPECT_GT(control_held_alone_ticks(), 0u);  // pressed again
     host_post_message(1, WM_COMMAND, 7, 0);  // a shortcut's command
     pump_messages();
-    EXPECT_EQ(control_held_alone_ms(), 0u);
+    EXPECT_EQ(control_held_alone_ticks(), 0u);
     wait_ticks(2);
-    EXPECT_EQ(control_held_alone_ms(), 0u);  // released
+    EXPECT_EQ(control_held_alone_ticks(), 0u);  // released
     wait_ticks(2);
-    EXPECT_GT(control_held_alone_ms(), 0u);
+    EXPECT_GT(control_held_alone_ticks(), 0u);
     host_post_message(1, WM_KILLFOCUS, 0, 0);
     pump_messages();
-    EXPECT_EQ(control_held_alone_ms(), 0u);
+    EXPECT_EQ(control_held_alone_ticks(), 0u);
 }
 
 TEST_F(InputTest, AWaitsPollEndsItWithItsResult) {

@@ -253,9 +253,10 @@ TEST_F(ReadingTest, AutoPassesAClickWaitAfterAPauseThatGrowsWithThePage) {
         return headless_now_ms();
     };
     uint64_t short_page = end_of(2), long_page = end_of(32);
-    EXPECT_GE(short_page, AUTO_BASE_MS + 2 * AUTO_MS_PER_CHARACTER);
-    EXPECT_LE(short_page, AUTO_BASE_MS + 2 * AUTO_MS_PER_CHARACTER + 60);
-    EXPECT_NEAR(double(long_page - short_page), 30.0 * AUTO_MS_PER_CHARACTER, 40.0);
+    // In ticks of 20 ms: the pause, and a tick or two for the page and the end.
+    EXPECT_GE(short_page, 20 * (AUTO_BASE_TICKS + 2 * AUTO_TICKS_PER_CHARACTER));
+    EXPECT_LE(short_page, 20 * (AUTO_BASE_TICKS + 2 * AUTO_TICKS_PER_CHARACTER + 3));
+    EXPECT_EQ(long_page - short_page, 20 * 30 * AUTO_TICKS_PER_CHARACTER);
 }
 
 TEST_F(ReadingTest, WithAutoOnTheInputStillGoesOnAtOnceAndASecondF2TurnsItOff) {
@@ -264,7 +265,7 @@ TEST_F(ReadingTest, WithAutoOnTheInputStillGoesOnAtOnceAndASecondF2TurnsItOff) {
     ASSERT_TRUE(play(source, "idle\nclick left 0 0\n" + key("F2") + "wait 500\nclick left 0 0\n"));
     EXPECT_TRUE(log_lines_with("wait: passed by auto").empty());
     EXPECT_FALSE(auto_mode());
-    EXPECT_EQ(auto_pause_ms(1000000), AUTO_MAX_MS);
+    EXPECT_EQ(auto_pause_ticks(1000000), AUTO_MAX_TICKS);
 }
 
 // -- A game pad -------------------------------------------------------------
