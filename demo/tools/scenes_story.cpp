@@ -119,9 +119,9 @@ void draw_sky(Canvas& c) {
     fill_rect(c, 0, 0, 640, 400, vertical({2, 2, 3, 3}, 0, 400));
     // A tower of summer cloud, lit from the left.
     Paint cloud = radial({INK_WHITE, INK_WHITE, FRAME_PALE, 4}, 200, 120, 340);
-    draw_cloud(c, 220, 300, 120, cloud);
-    draw_cloud(c, 260, 220, 100, cloud);
-    draw_cloud(c, 300, 150, 70, cloud);
+    draw_cloud(c, 220, 250, 120, cloud);
+    draw_cloud(c, 260, 170, 100, cloud);
+    draw_cloud(c, 300, 100, 70, cloud);
     draw_cloud(c, 60, 110, 30, solid(INK_WHITE));
     draw_cloud(c, 520, 80, 22, solid(FRAME_PALE));
     // Gulls.
@@ -131,9 +131,11 @@ void draw_sky(Canvas& c) {
     }
 }
 
+// The view below the sky of draw_sky: its sky goes on from where that one
+// ends, so that the pair's scroll has no seam.
 void draw_town(Canvas& c) {
     day_palette(c);
-    day_sky(c, 120);
+    fill_rect(c, 0, 0, 640, 120, vertical({3, 3, 3, 4}, 0, 120));
     draw_cloud(c, 90, 70, 30, solid(INK_WHITE));
     draw_cloud(c, 430, 50, 40, solid(FRAME_PALE));
     draw_sea(c, 120, {6, 5}, 3, 9);
