@@ -194,7 +194,7 @@ int kit_hgo(int argc, char** argv) {
         for (const HgoCommand* c = hgo_commands; c->name; ++c)
             if (!std::strcmp(c->name, argv[1])) return c->run(argc, argv);
     }
-    return kit_fail("usage: hgo compile SRC OUT [--compress] | hgo decompile IN OUT.src | hgo disasm IN | "
+    return kit_fail("usage: hgo compile SRC OUT [--compress] [--encoding cp932] | hgo decompile IN OUT.src | hgo disasm IN | "
                     "hgo lint SRC|IN [--data DIR] [--encoding cp932] | %s | %s",
                     RUN_USAGE + 7, PLAY_USAGE + 7);
 }

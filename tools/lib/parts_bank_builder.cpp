@@ -58,12 +58,12 @@ bool read_parts_bank(const uint8_t* file, size_t size, std::vector<BankPart>* pa
                      std::string* error) {
     parts->clear();
     if (size < PARTS_BANK_HEADER_SIZE) {
-        *error = "too short for a parts bank";
+        *error = "not a parts bank (too short for its header)";
         return false;
     }
     size_t area_size = get_u16(file + PARTS_BANK_SIZE_OFFSET);
     if (PARTS_BANK_HEADER_SIZE + area_size > size) {
-        *error = "the data area is cut short";
+        *error = "not a parts bank, or one cut short (its header gives a longer data area)";
         return false;
     }
     const uint8_t* area = file + PARTS_BANK_HEADER_SIZE;
