@@ -133,8 +133,8 @@ BacklogInput take_input(int* pad_before) {
     // a quick tap between two passes still counts.
     int pressed = pad & ~*pad_before;
     *pad_before = pad;
-    in.close = mouse->left || mouse->right || mouse->middle ||
-               (pressed & (PAD_DECIDE | PAD_CANCEL)) || take_key_presses(VK_ESCAPE) > 0;
+    in.close = mouse->left || mouse->right || mouse->middle || (pressed & (PAD_DECIDE | PAD_CANCEL)) ||
+               take_key_presses(VK_ESCAPE) > 0;
     int notches = take_wheel_notches();
     int page_down = take_key_presses(VK_NEXT);
     in.down_past_end = notches < 0 || page_down > 0;

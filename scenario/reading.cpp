@@ -11,8 +11,8 @@ namespace {
 
 struct Reading {
     bool auto_mode = false;
-    int characters = 0;            // shown since the last click wait passed
-    uint32_t wait_start = 0;       // the tick the wait for the marker began
+    int characters = 0;       // shown since the last click wait passed
+    uint32_t wait_start = 0;  // the tick the wait for the marker began
 };
 
 Reading reading;
@@ -35,8 +35,8 @@ void set_auto_mode(bool on) {
 }
 
 uint32_t auto_pause_ticks(int characters) {
-    uint64_t pause = AUTO_BASE_TICKS +
-                     uint64_t{AUTO_TICKS_PER_CHARACTER} * static_cast<uint64_t>(std::max(characters, 0));
+    uint64_t pause =
+        AUTO_BASE_TICKS + uint64_t{AUTO_TICKS_PER_CHARACTER} * static_cast<uint64_t>(std::max(characters, 0));
     return static_cast<uint32_t>(std::min<uint64_t>(pause, AUTO_MAX_TICKS));
 }
 

@@ -13,9 +13,9 @@ struct ControlInfo {
 };
 
 constexpr ControlInfo controls[GAMEPAD_CONTROLS] = {
-    {"a", VK_RETURN},   {"b", VK_ESCAPE},     {"start", VK_ESCAPE}, {"up", VK_UP},
-    {"down", VK_DOWN},  {"left", VK_LEFT},    {"right", VK_RIGHT},  {nullptr, VK_UP},
-    {nullptr, VK_DOWN}, {nullptr, VK_LEFT},   {nullptr, VK_RIGHT},
+    {"a", VK_RETURN},   {"b", VK_ESCAPE},   {"start", VK_ESCAPE}, {"up", VK_UP},
+    {"down", VK_DOWN},  {"left", VK_LEFT},  {"right", VK_RIGHT},  {nullptr, VK_UP},
+    {nullptr, VK_DOWN}, {nullptr, VK_LEFT}, {nullptr, VK_RIGHT},
 };
 
 struct Gamepads {
@@ -84,7 +84,8 @@ int gamepad_unplug(int pad, GamepadKeyChange* out) {
 GamepadControl gamepad_control_named(const char* name) {
     if (!name) return GAMEPAD_CONTROLS;
     for (int c = 0; c < GAMEPAD_CONTROLS; ++c) {
-        if (controls[c].name && strcasecmp(controls[c].name, name) == 0) return static_cast<GamepadControl>(c);
+        if (controls[c].name && strcasecmp(controls[c].name, name) == 0)
+            return static_cast<GamepadControl>(c);
     }
     return GAMEPAD_CONTROLS;
 }

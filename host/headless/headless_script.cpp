@@ -44,7 +44,9 @@
 
 namespace {
 
-enum class Op { wait, idle, press, release, move, click, wheel, pad, unplug, answer, save, end, type, close, until };
+enum class Op {
+    wait, idle, press, release, move, click, wheel, pad, unplug, answer, save, end, type, close, until
+};
 
 struct Command {
     Op op;

@@ -28,9 +28,12 @@ struct KeyOfPad {
 };
 
 constexpr KeyOfPad KEYS[] = {
-    {VK_RETURN, SDL_SCANCODE_RETURN, SDLK_RETURN}, {VK_ESCAPE, SDL_SCANCODE_ESCAPE, SDLK_ESCAPE},
-    {VK_UP, SDL_SCANCODE_UP, SDLK_UP},             {VK_DOWN, SDL_SCANCODE_DOWN, SDLK_DOWN},
-    {VK_LEFT, SDL_SCANCODE_LEFT, SDLK_LEFT},       {VK_RIGHT, SDL_SCANCODE_RIGHT, SDLK_RIGHT},
+    {VK_RETURN, SDL_SCANCODE_RETURN, SDLK_RETURN},
+    {VK_ESCAPE, SDL_SCANCODE_ESCAPE, SDLK_ESCAPE},
+    {VK_UP, SDL_SCANCODE_UP, SDLK_UP},
+    {VK_DOWN, SDL_SCANCODE_DOWN, SDLK_DOWN},
+    {VK_LEFT, SDL_SCANCODE_LEFT, SDLK_LEFT},
+    {VK_RIGHT, SDL_SCANCODE_RIGHT, SDLK_RIGHT},
 };
 
 void deliver_key(const GamepadKeyChange& change, SdlEventSink deliver) {
@@ -92,12 +95,8 @@ void unplug(SDL_JoystickID id, SdlEventSink deliver) {
 bool sdl_gamepad_event(const SDL_Event& event, SdlEventSink deliver) {
     GamepadKeyChange change{};
     switch (event.type) {
-    case SDL_CONTROLLERDEVICEADDED:
-        plug(event.cdevice.which);
-        return true;
-    case SDL_CONTROLLERDEVICEREMOVED:
-        unplug(event.cdevice.which, deliver);
-        return true;
+    case SDL_CONTROLLERDEVICEADDED: plug(event.cdevice.which); return true;
+    case SDL_CONTROLLERDEVICEREMOVED: unplug(event.cdevice.which, deliver); return true;
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP: {
         int slot = slot_of(event.cbutton.which);
@@ -116,8 +115,7 @@ bool sdl_gamepad_event(const SDL_Event& event, SdlEventSink deliver) {
         for (int i = 0; i < count; ++i) deliver_key(changes[i], deliver);
         return true;
     }
-    default:
-        return false;
+    default: return false;
     }
 }
 

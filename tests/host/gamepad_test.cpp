@@ -34,8 +34,9 @@ TEST_F(GamepadTest, EachControlStandsForItsKeyAndScriptsNameThem) {
         GamepadControl control;
         int key;
     } cases[] = {
-        {"a", GAMEPAD_A, VK_RETURN},   {"B", GAMEPAD_B, VK_ESCAPE},  {"Start", GAMEPAD_START, VK_ESCAPE},
-        {"up", GAMEPAD_UP, VK_UP},     {"down", GAMEPAD_DOWN, VK_DOWN}, {"left", GAMEPAD_LEFT, VK_LEFT},
+        {"a", GAMEPAD_A, VK_RETURN},         {"B", GAMEPAD_B, VK_ESCAPE},
+        {"Start", GAMEPAD_START, VK_ESCAPE}, {"up", GAMEPAD_UP, VK_UP},
+        {"down", GAMEPAD_DOWN, VK_DOWN},     {"left", GAMEPAD_LEFT, VK_LEFT},
         {"right", GAMEPAD_RIGHT, VK_RIGHT},
     };
     for (const Case& c : cases) {

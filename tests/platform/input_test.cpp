@@ -280,7 +280,9 @@ TEST_F(InputTest, AWaitWithTheScriptExhaustedEndsTheRun) {
 }
 
 TEST_F(InputTest, WheelTurnsAddUpToNotchesAndKeyPressesAreCounted) {
-    auto wheel = [](int turn) { host_post_message(1, WM_MOUSEWHEEL, uintptr_t(uint16_t(int16_t(turn))) << 16, 0); };
+    auto wheel = [](int turn) {
+        host_post_message(1, WM_MOUSEWHEEL, uintptr_t(uint16_t(int16_t(turn))) << 16, 0);
+    };
     wheel(60);
     pump_messages();
     EXPECT_EQ(take_wheel_notches(), 0);  // half a notch stays for the next

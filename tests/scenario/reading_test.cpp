@@ -129,8 +129,8 @@ const std::string SCENE =
 constexpr int MARKER_X = 66 * 8, MARKER_Y = 371;
 
 TEST_F(ReadingTest, TheWheelShowsTheBacklogAndClosingItLeavesTheScreenAsItWas) {
-    std::string script = "idle\nwait 3\n" + save("before.png") + "wheel up\nwait 3\n" +
-                         save("during.png") + "wheel down\nwait 3\n" + save("after.png") +
+    std::string script = "idle\nwait 3\n" + save("before.png") + "wheel up\nwait 3\n" + save("during.png") +
+                         "wheel down\nwait 3\n" + save("after.png") +
                          "click left 0 0\nidle\nclick left 0 0\n";
     ASSERT_TRUE(play(SCENE, script));
     Shot before = read_shot(shot_path("before.png"));
@@ -153,8 +153,10 @@ TEST_F(ReadingTest, TheWheelShowsTheBacklogAndClosingItLeavesTheScreenAsItWas) {
 }
 
 TEST_F(ReadingTest, TheClickThatClosesTheBacklogDoesNotPassTheWait) {
-    std::string script = "idle\nwait 3\n" + save("before.png") + "wheel up\nwait 3\nclick left 5 5\n"
-                         "wait 30\n" + save("after.png") + "click left 0 0\nidle\nclick left 0 0\n";
+    std::string script = "idle\nwait 3\n" + save("before.png") +
+                         "wheel up\nwait 3\nclick left 5 5\n"
+                         "wait 30\n" +
+                         save("after.png") + "click left 0 0\nidle\nclick left 0 0\n";
     ASSERT_TRUE(play(SCENE, script));
     EXPECT_TRUE(same_but_marker(read_shot(shot_path("before.png")), read_shot(shot_path("after.png")),
                                 MARKER_X, MARKER_Y));
@@ -189,7 +191,8 @@ TEST_F(ReadingTest, PageUpOpensTheKeysScrollAndTheWheelDownPastTheEndCloses) {
 }
 
 TEST_F(ReadingTest, EscClosesTheBacklogAndTheWaitGoesOnWithoutTheSystemMenu) {
-    std::string script = "idle\nwheel up\nwait 3\n" + key("Escape") + "wait 10\nclick left 0 0\n"
+    std::string script = "idle\nwheel up\nwait 3\n" + key("Escape") +
+                         "wait 10\nclick left 0 0\n"
                          "idle\nclick left 0 0\n";
     ASSERT_TRUE(play(SCENE, script));
     EXPECT_EQ(log_lines_with("backlog: closed").size(), 1u);
@@ -201,8 +204,8 @@ TEST_F(ReadingTest, EscClosesTheBacklogAndTheWaitGoesOnWithoutTheSystemMenu) {
 TEST_F(ReadingTest, CtrlHeldDrawsTextAtOnceAndPassesClickWaits) {
     // The first message waits 20 ticks in its text, while Ctrl comes to be
     // held long enough; then 8 characters of 50 ticks each and two waits.
-    std::string source = std::string(BLACK_WINDOW) +
-                         "\\S(20)\n@WAWA_FLG = 50\n「一二三四五六」\\P\n「七」\\S(500)\\P\nstop\n";
+    std::string source =
+        std::string(BLACK_WINDOW) + "\\S(20)\n@WAWA_FLG = 50\n「一二三四五六」\\P\n「七」\\S(500)\\P\nstop\n";
     ASSERT_TRUE(play(source, "press Ctrl\nwait 100000\n"));
     EXPECT_EQ(log_lines_with("wait: passed by skip").size(), 2u);
     EXPECT_LT(headless_now_ms(), 1000u);
@@ -212,9 +215,10 @@ TEST_F(ReadingTest, SkipNeverPassesAMenuAPromptOrAQuestion) {
     // Ctrl alone for 30 ticks at each: the menu, then the system menu, its
     // question (back to the title?), and a notice after a save.
     std::string hold = "idle\npress Ctrl\nwait 30\nrelease Ctrl\n";
-    std::string source = std::string(BLACK_WINDOW) +
-                         "@R = choose M\n「一」\\P\n@DONE = 1\nstop\n"
-                         "menu M\n  item \"上\"\n    return 1\n  end\n  item \"下\"\n    return 2\n  end\nend\n";
+    std::string source =
+        std::string(BLACK_WINDOW) +
+        "@R = choose M\n「一」\\P\n@DONE = 1\nstop\n"
+        "menu M\n  item \"上\"\n    return 1\n  end\n  item \"下\"\n    return 2\n  end\nend\n";
     std::string script = hold + key("Down") + key("Enter") +          // the menu: line 1
                          "idle\nclick right 0 0\n" + hold +           // the system menu
                          key("Down") + key("Down") + key("Enter") +   // タイトルへ戻る
@@ -231,8 +235,9 @@ TEST_F(ReadingTest, SkipNeverPassesAMenuAPromptOrAQuestion) {
 
 TEST_F(ReadingTest, CtrlAsPartOfAShortcutNeverSkips) {
     std::string source = std::string(BLACK_WINDOW) + "「一」\\P\n「二」\\P\nstop\n";
-    std::string script = "idle\npress Ctrl\nwait 2\npress O\nwait 40\nrelease O\nwait 40\nrelease Ctrl\n"
-                         "idle\nclick left 0 0\nidle\nclick left 0 0\n";
+    std::string script =
+        "idle\npress Ctrl\nwait 2\npress O\nwait 40\nrelease O\nwait 40\nrelease Ctrl\n"
+        "idle\nclick left 0 0\nidle\nclick left 0 0\n";
     ASSERT_TRUE(play(source, script));
     EXPECT_TRUE(log_lines_with("wait: passed by skip").empty());
     EXPECT_EQ(log_lines_with("wait: click").size(), 2u);
@@ -277,13 +282,14 @@ TEST_F(ReadingTest, APadDecidesCancelsAndMovesAsTheKeys) {
         for (size_t at; (at = s.find("%s")) != std::string::npos;) s.replace(at, 2, button);
         return s;
     };
-    std::string source = std::string(BLACK_WINDOW) +
-                         "「一」\\P\n@R = choose M\n「二」\\P\nstop\n"
-                         "menu M\n  item \"上\"\n    return 1\n  end\n  item \"下\"\n    return 2\n  end\nend\n";
+    std::string source =
+        std::string(BLACK_WINDOW) +
+        "「一」\\P\n@R = choose M\n「二」\\P\nstop\n"
+        "menu M\n  item \"上\"\n    return 1\n  end\n  item \"下\"\n    return 2\n  end\nend\n";
     // A passes the wait; Down and A choose line 1; Start, then B, open the
     // system menu and B closes it; A goes on.
-    std::string script = pad("a") + pad("down") + pad("a") + pad("start") + pad("b") + pad("b") +
-                         pad("b") + pad("a");
+    std::string script =
+        pad("a") + pad("down") + pad("a") + pad("start") + pad("b") + pad("b") + pad("b") + pad("a");
     ASSERT_TRUE(play(source, script));
     EXPECT_EQ(global("@R"), 2);
     EXPECT_EQ(log_lines_with("system menu").size(), 2u);
