@@ -149,6 +149,15 @@ constexpr uint8_t PERIOD_STRIDE[CHUNK] = {0, 16, 16, 15, 16, 15, 12, 14, 16, 9, 
         }
         return;
     }
+    if (distance >= 8 && length <= CHUNK) {
+        // Most copies are this short: in halves, each of which reads bytes
+        // already final, and which more often lie within one earlier store
+        // that can hand them on than a whole chunk does.
+        const uint8_t* from = out - distance;
+        std::memcpy(out, from, 8);
+        std::memcpy(out + 8, from + 8, 8);
+        return;
+    }
     if (distance >= CHUNK) {
         const uint8_t* from = out - distance;
         for (size_t i = 0; i < FAR_AHEAD; i += CHUNK) std::memcpy(out + i, from + i, CHUNK);
