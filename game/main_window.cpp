@@ -92,6 +92,15 @@ void install_main_menu(HostWindow window) {
     host_set_menu(window, items, static_cast<int>(sizeof items / sizeof items[0]), 2);
 }
 
+void start_window_services() {
+    palette_init(16);
+    init_frame_buffers();
+    init_text_renderer();
+    install_keyboard_handler();
+    install_mouse_handler();
+    install_music_handler();
+}
+
 void create_main_window() {
     register_window_handler(main_command_handler);
     int mode = read_window_settings();
@@ -104,12 +113,7 @@ void create_main_window() {
     install_main_menu(window);
     if (mode != SHOW_DEFAULT) host_move_window(window, at->x, at->y);
     set_main_window(window, SJ(PROGRAM_TITLE));
-    palette_init(16);
-    init_frame_buffers();
-    init_text_renderer();
-    install_keyboard_handler();
-    install_mouse_handler();
-    install_music_handler();
+    start_window_services();
     host_show_window(window, true);
     host_update_window(window);
     destroy_ime_window();

@@ -30,6 +30,9 @@ constexpr const char* HELP_FILE_NAME = "Wnovari.Hlp";
 // Everything up to a shown, sized window with its services; ends the
 // program (code 1) when the installation is incomplete.
 void create_main_window();
+// The services of the main window, in the game's order: the palette, the
+// frame buffers, the text renderer, the keyboard, mouse and music handlers.
+void start_window_services();
 
 // The window menu as the host's menu strip shows it.
 void install_main_menu(HostWindow window);

@@ -62,6 +62,12 @@ constexpr size_t KIT_MAX_PICTURE = 16u << 20;
 constexpr size_t KIT_MAX_TUNE = 16u << 20;
 bool kit_write_file(const char* host_path, const void* data, size_t size);
 
+struct SafeDirectory;
+// The end of an extract into out (opened for dir): writes the manifest as
+// manifest.txt and puts the directory in place; 0, else 1 with a message
+// and nothing left behind.
+int kit_finish_extract(SafeDirectory* out, const char* dir, const std::string& manifest);
+
 // Runs novari-kit-sdl (the same subcommands on the SDL backend, for those
 // that open a window or play sound in real time) from the directory of this
 // program, with argv as its arguments after the program name, and gives its

@@ -94,6 +94,16 @@ bool kit_write_file(const char* host_path, const void* data, size_t size) {
     return write_file_safely(host_path, data, size);
 }
 
+int kit_finish_extract(SafeDirectory* out, const char* dir, const std::string& manifest) {
+    std::string manifest_path = out->temp + "/manifest.txt";
+    if (!kit_write_file(manifest_path.c_str(), manifest.data(), manifest.size())) {
+        safe_directory_abandon(out);
+        return kit_fail("cannot write %s/manifest.txt", dir);
+    }
+    if (!safe_directory_commit(out)) return kit_fail("cannot write %s: %s", dir, std::strerror(errno));
+    return 0;
+}
+
 void kit_edo_palette(const uint8_t* header, PngColour palette[16]) {
     uint8_t levels[48];
     edo_unpack_palette(header, levels);

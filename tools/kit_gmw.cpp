@@ -280,14 +280,7 @@ int gmw_extract(const char* path, const char* dir) {
             return kit_fail("cannot write %s/%s: %s", dir, name, error.c_str());
         }
     }
-    std::string manifest = manifest_of(menu, false);
-    std::string manifest_path = out.temp + "/manifest.txt";
-    if (!kit_write_file(manifest_path.c_str(), manifest.data(), manifest.size())) {
-        safe_directory_abandon(&out);
-        return kit_fail("cannot write %s/manifest.txt", dir);
-    }
-    if (!safe_directory_commit(&out)) return kit_fail("cannot write %s: %s", dir, std::strerror(errno));
-    return 0;
+    return kit_finish_extract(&out, dir, manifest_of(menu, false));
 }
 
 int gmw_dump(const char* path) {

@@ -192,13 +192,7 @@ int itw_extract(const char* path, const char* dir, const BankColours& colours) {
         manifest += std::to_string(p.id) + " " + name + " " + (p.transparent ? "1" : "0") + " " +
                     std::to_string(p.key) + "\n";
     }
-    std::string manifest_path = out.temp + "/manifest.txt";
-    if (!kit_write_file(manifest_path.c_str(), manifest.data(), manifest.size())) {
-        safe_directory_abandon(&out);
-        return kit_fail("cannot write %s/manifest.txt", dir);
-    }
-    if (!safe_directory_commit(&out)) return kit_fail("cannot write %s: %s", dir, std::strerror(errno));
-    return 0;
+    return kit_finish_extract(&out, dir, manifest);
 }
 
 }  // namespace

@@ -29,11 +29,7 @@ bool compile_message(Compiler& c, const HgoLine& line, size_t start) {
     if (top(c) && top(c)->kind == CTX_MENU) {
         return fail(c, hgo_column_of(line.text, start) + 1, "only 'item' lines stand directly in a menu");
     }
-    size_t i = start;
-    if (line.text[i] == '>') {
-        ++i;
-        if (i < line.length && line.text[i] == ' ') ++i;
-    }
+    size_t i = hgo_message_start(line, start);
     std::string text;
     HgoTextError e;
     if (!hgo_encode_message(line.text + i, line.length - i, &text, &e)) {
@@ -323,18 +319,14 @@ void compile_statement(Compiler& c, const HgoLine& line, size_t start) {
 
 void compile_line(Compiler& c, const HgoLine& raw) {
     HgoLine line = raw;
-    while (line.length > 0 && (line.text[line.length - 1] == ' ' || line.text[line.length - 1] == '\t')) {
-        --line.length;
-    }
     size_t start = 0;
-    while (start < line.length && (line.text[start] == ' ' || line.text[start] == '\t')) ++start;
-    if (start >= line.length || line.text[start] == '#') return;
+    HgoLineKind kind = hgo_line_kind(&line, &start);
+    if (kind == HGO_LINE_EMPTY) return;
     c.line = line.number;
-    auto first = static_cast<unsigned char>(line.text[start]);
     size_t before = here(c);
-    if (first == '*') compile_label(c, line, start);
-    else if (first == '&') compile_anchor(c, line, start);
-    else if (first == '>' || first == '\\' || first >= 0x80) compile_message(c, line, start);
+    if (kind == HGO_LINE_LABEL) compile_label(c, line, start);
+    else if (kind == HGO_LINE_ANCHOR) compile_anchor(c, line, start);
+    else if (kind == HGO_LINE_MESSAGE) compile_message(c, line, start);
     else compile_statement(c, line, start);
     if (here(c) != before) c.statement_ends.push_back({here(c), {c.line, hgo_column_of(line.text, start) + 1}});
 }

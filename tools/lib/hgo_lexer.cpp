@@ -70,6 +70,29 @@ int hgo_column_of(const char* text, size_t n) {
     return column;
 }
 
+HgoLineKind hgo_line_kind(HgoLine* line, size_t* start) {
+    while (line->length > 0 && (line->text[line->length - 1] == ' ' || line->text[line->length - 1] == '\t'))
+        --line->length;
+    size_t at = 0;
+    while (at < line->length && (line->text[at] == ' ' || line->text[at] == '\t')) ++at;
+    *start = at;
+    if (at >= line->length || line->text[at] == '#') return HGO_LINE_EMPTY;
+    auto first = static_cast<unsigned char>(line->text[at]);
+    if (first == '*') return HGO_LINE_LABEL;
+    if (first == '&') return HGO_LINE_ANCHOR;
+    if (first == '>' || first == '\\' || first >= 0x80) return HGO_LINE_MESSAGE;
+    return HGO_LINE_STATEMENT;
+}
+
+size_t hgo_message_start(const HgoLine& line, size_t start) {
+    size_t i = start;
+    if (line.text[i] == '>') {
+        ++i;
+        if (i < line.length && line.text[i] == ' ') ++i;
+    }
+    return i;
+}
+
 bool hgo_tokenize(const HgoLine& line, size_t start, std::vector<HgoToken>* tokens,
                   std::string* message, int* column) {
     const char* s = line.text;

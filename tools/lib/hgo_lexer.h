@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,20 @@ std::vector<HgoLine> hgo_split_lines(const char* source, size_t size);
 
 // Number of characters of UTF-8 text in the first n bytes.
 int hgo_column_of(const char* text, size_t n);
+
+// What a line holds, told by its first character after the indent.
+enum HgoLineKind : uint8_t {
+    HGO_LINE_EMPTY,      // blank, or a comment
+    HGO_LINE_LABEL,      // *NAME
+    HGO_LINE_ANCHOR,     // &NAME
+    HGO_LINE_MESSAGE,    // a story line: '>', a control code or a Shift-JIS character first
+    HGO_LINE_STATEMENT,
+};
+// Cuts the line's trailing blanks and gives where its text starts.
+HgoLineKind hgo_line_kind(HgoLine* line, size_t* start);
+// Where the text of a message line that starts at start begins: after a
+// leading '>' and one space.
+size_t hgo_message_start(const HgoLine& line, size_t start);
 
 // Splits a statement line (from byte offset start) into tokens; the last is
 // TOKEN_END. A '#' outside a string starts a comment. False with a message

@@ -389,11 +389,7 @@ void label(Linter& l, const HgoLine& line, size_t start) {
 void message_line(Linter& l, const HgoLine& line, size_t start) {
     int column = hgo_column_of(line.text, start) + 1;
     check_reachable(l, column);
-    size_t i = start;
-    if (line.text[i] == '>') {
-        ++i;
-        if (i < line.length && line.text[i] == ' ') ++i;
-    }
+    size_t i = hgo_message_start(line, start);
     std::string text;
     HgoTextError e;
     if (hgo_encode_message(line.text + i, line.length - i, &text, &e)) check_text(l, text, column);
@@ -401,15 +397,13 @@ void message_line(Linter& l, const HgoLine& line, size_t start) {
 
 void lint_line(Linter& l, const HgoLine& raw) {
     HgoLine line = raw;
-    while (line.length > 0 && (line.text[line.length - 1] == ' ' || line.text[line.length - 1] == '\t')) --line.length;
     size_t start = 0;
-    while (start < line.length && (line.text[start] == ' ' || line.text[start] == '\t')) ++start;
-    if (start >= line.length || line.text[start] == '#') return;
+    HgoLineKind kind = hgo_line_kind(&line, &start);
+    if (kind == HGO_LINE_EMPTY) return;
     l.line = line.number;
-    auto first = static_cast<unsigned char>(line.text[start]);
-    if (first == '*') label(l, line, start);
-    else if (first == '&') l.low_level = true;
-    else if (first == '>' || first == '\\' || first >= 0x80) message_line(l, line, start);
+    if (kind == HGO_LINE_LABEL) label(l, line, start);
+    else if (kind == HGO_LINE_ANCHOR) l.low_level = true;
+    else if (kind == HGO_LINE_MESSAGE) message_line(l, line, start);
     else statement(l, line, start);
 }
 

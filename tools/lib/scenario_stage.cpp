@@ -7,14 +7,10 @@
 
 #include "host/common/file_view.h"
 
-#include "display/frame_buffer.h"
 #include "display/frames.h"
-#include "display/palette.h"
+#include "game/main_window.h"
 #include "host/host.h"
-#include "music/music.h"
-#include "platform/input.h"
 #include "platform/message_pump.h"
-#include "platform/text.h"
 #include "platform/timer.h"
 #include "resources/parts_bank.h"
 #include "resources/program.h"
@@ -25,12 +21,7 @@ bool open_scenario_stage(const char* caption) {
     if (window == HOST_NO_WINDOW) return false;
     set_main_window(window, caption);
     host_set_window_proc(main_window_proc);
-    palette_init(16);
-    init_frame_buffers();
-    init_text_renderer();
-    install_keyboard_handler();
-    install_mouse_handler();
-    install_music_handler();
+    start_window_services();
     // The tick: waits for the player count it, and a script's waits need it.
     start_tick_timer();
     host_show_window(window, true);
