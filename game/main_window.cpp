@@ -7,6 +7,7 @@
 #include "display/frame_buffer.h"
 #include "display/palette.h"
 #include "display/presentation.h"
+#include "game/port_settings.h"
 #include "game/settings.h"
 #include "music/music.h"
 #include "platform/input.h"
@@ -51,6 +52,7 @@ void run_command(HostWindow window, uintptr_t id) {
     case IDM_SIZE_960: set_window_client_size(window, 960, 600, 0); break;
     case IDM_SIZE_1280: set_window_client_size(window, 1280, 800, 0); break;
     case IDM_FULL_SCREEN: set_window_client_size(window, 640, 400, 1); break;
+    case IDM_PORT_OPTIONS: run_port_options(window); break;
     default: break;
     }
 }
@@ -111,6 +113,7 @@ void create_main_window() {
                             : host_create_window(SJ(PROGRAM_TITLE), at->width, at->height);
     if (window == HOST_NO_WINDOW) exit_program(1);  // no display: the host has said so
     install_main_menu(window);
+    host_set_accelerator(window, 'O', HOST_ACCEL_CONTROL, IDM_PORT_OPTIONS);
     if (mode != SHOW_DEFAULT) host_move_window(window, at->x, at->y);
     set_main_window(window, SJ(PROGRAM_TITLE));
     start_window_services();
@@ -122,6 +125,8 @@ void create_main_window() {
         exit_program(1);
     }
     read_window_rect();
+    read_port_settings();
+    apply_port_settings(window);
     if (mode != SHOW_NORMAL) set_window_client_size(window, 640, 400, 1);
     int font = settings_int("Font", 0);
     select_font(font);

@@ -20,6 +20,9 @@ constexpr uint16_t IDM_SIZE_640 = 40012;
 constexpr uint16_t IDM_SIZE_960 = 40013;
 constexpr uint16_t IDM_SIZE_1280 = 40014;
 constexpr uint16_t IDM_FULL_SCREEN = 40015;
+// The port's options window: no menu item (the menu is the original's), the
+// accelerator Ctrl+O only.
+constexpr uint16_t IDM_PORT_OPTIONS = 40100;
 
 // The font commands by font index.
 constexpr uint16_t FONT_MENU_IDS[5] = {IDM_FONT_GOTHIC, IDM_FONT_MINCHO, IDM_FONT_TERMINAL,

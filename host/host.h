@@ -359,6 +359,11 @@ bool host_set_full_screen(HostWindow window, bool full_screen);
 // Shows or hides the menu strip over the top of the full screen; in a window
 // the strip is always shown.
 void host_show_full_screen_menu(HostWindow window, bool show);
+// How the 640 x 480 logical screen of full screen covers the desktop: as
+// large as it goes with its proportions kept (the default), as large as
+// whole multiples of its pixels go, or stretched over all of it.
+enum HostScaling : uint8_t { HOST_SCALING_FIT, HOST_SCALING_WHOLE, HOST_SCALING_STRETCH };
+void host_set_full_screen_scaling(HostWindow window, HostScaling scaling);
 
 // ---------------------------------------------------------------------------
 // Menu bar
@@ -448,6 +453,16 @@ constexpr uintptr_t MK_MBUTTON = 0x10;
 // GetKeyState: negative while the key is held.
 int16_t host_key_state(int virtual_key);
 
+// The port's own shortcuts, as an accelerator table and TranslateAcceleratorA
+// give them: a press of the key with exactly these modifiers held posts
+// WM_COMMAND with the id in place of its key-down message, so the game's
+// key table never sees it (its key-up still comes). Id 0 removes the key;
+// false when the table (8 keys) is full.
+constexpr uint32_t HOST_ACCEL_CONTROL = 0x1;
+constexpr uint32_t HOST_ACCEL_SHIFT = 0x2;
+constexpr uint32_t HOST_ACCEL_ALT = 0x4;
+bool host_set_accelerator(HostWindow window, int virtual_key, uint32_t modifiers, uint16_t id);
+
 // Said by every loop that waits for the player (not merely looking at the
 // keys) once per pass, before host_idle. The headless backend lets its script
 // go on from "idle" here, and ends the run with status 3 when the script has
@@ -533,6 +548,15 @@ uint32_t host_midi_close(uint32_t device);
 // The tune's length in milliseconds, its trailing silence included; 0 for no
 // such device.
 uint64_t host_midi_length_ms(uint32_t device);
+
+// The port's music settings. The volume (0..100 % of the synthesiser's
+// output; 0 is silence, as mute gives) holds from now on, the tune playing
+// included. The soundfont (a host path; empty: the one the settings file
+// names, else the system's) is loaded at once for the tune playing, which
+// goes on with its instruments; false, with the old one kept, when it
+// cannot be loaded.
+void host_midi_set_volume(int percent);
+bool host_midi_set_soundfont(const char* host_path);
 
 // Renders a whole MIDI file in memory as fast as it goes, into 44100 Hz
 // 16-bit stereo frames handed to sink in pieces (interleaved left, right),
@@ -659,3 +683,34 @@ bool host_open_help(HostWindow owner, const char* path);
 struct HostWindowPos {
     int x, y, width, height;  // the outer rectangle
 };
+
+// ---------------------------------------------------------------------------
+// The port's options window
+// ---------------------------------------------------------------------------
+
+// The port's own settings, beyond what the original offers, as its options
+// window shows and changes them. Texts are UTF-8.
+constexpr int HOST_OPTION_SIZES = 5;
+constexpr size_t HOST_SOUNDFONT_PATH = 1024;
+struct HostWindowSize {
+    int width, height;  // client area
+    bool fits;          // the screen can hold it (else it is offered greyed)
+};
+struct HostPortOptions {
+    int music_volume;  // 0..100 %
+    bool music_muted;
+    char soundfont[HOST_SOUNDFONT_PATH];  // a host path; empty: the system's
+    HostScaling scaling;
+    bool instant_text;  // else the scenario's own speed
+    HostWindowSize sizes[HOST_OPTION_SIZES];
+    int size;  // the window's size among them; -1 for none (full screen, another size)
+};
+
+// Shows the options window inside the owner, modal, as a message box is:
+// the queued messages keep being dispatched and the player's input goes to
+// the window only. Labels are Japanese or English as the desktop's language
+// (LANG) is. Gives true, with *options as the player left them, when the
+// player confirmed; false (options untouched) when cancelled. The headless
+// backend takes the changes and the answer from its script ("option",
+// "answer").
+bool host_port_options(HostWindow owner, HostPortOptions* options);

@@ -6,6 +6,7 @@
 #include "display/palette.h"
 #include "display/presentation.h"
 #include "game/opening.h"
+#include "game/port_settings.h"
 #include "game/settings.h"
 #include "menus/choice_menu.h"
 #include "menus/graphical_menu.h"
@@ -44,6 +45,7 @@ void system_reset() {
     clear_message_window_state();
     clear_backlog();
     reset_reading();
+    reset_text_speed();
     clear_scene_state();
     clear_interpreter();
     clear_scenario_file();
@@ -66,6 +68,7 @@ void system_reset() {
     reset_file_search();
     // Files, messages and the program itself last.
     reset_settings();
+    reset_port_settings();
     reset_resources();
     reset_message_pump();
     reset_program_state();

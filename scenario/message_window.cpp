@@ -23,6 +23,8 @@ MessageWindow message_window;
 
 namespace {
 
+bool instant = false;  // the port's text speed
+
 MessageWindowParams& params() { return message_window.params; }
 
 // The window in the 16-pixel units and 20-pixel lines of the frames.
@@ -136,7 +138,7 @@ void draw_character(const uint8_t* at, int length, bool large) {
     w.column += large ? 2 * length : length;
     backlog_add_character(character, length, w.text_colour);
     note_character_shown();
-    if (scenario.debug_mode != 0) return;
+    if (scenario.debug_mode != 0 || instant) return;
     int delay = get_variable("@WAWA_FLG", interpreter.depth);
     if (delay != 0 && !skipping()) wait_ticks(delay);
 }
@@ -184,6 +186,10 @@ void clear_message_window_state() {
     if (w.window_look) free_area(w.window_look);
     w = MessageWindow{};
 }
+
+void set_instant_text(bool on) { instant = on; }
+bool instant_text() { return instant; }
+void reset_text_speed() { instant = false; }
 
 void reset_message_window() { set_layout(12, 311, 56, 80, -1, 0x1F1, 0x1F0); }
 

@@ -53,6 +53,14 @@ void discard_message_window();
 void clear_message_window();
 void new_line();
 
+// The port's text speed: instant puts every character of a message on the
+// screen at once instead of after the scenario's delay (@WAWA_FLG); the
+// scenario's own pauses (\S, \V) stay. It holds for the whole run: neither a
+// new game nor the window's state resets it, only reset_text_speed.
+void set_instant_text(bool instant);
+bool instant_text();
+void reset_text_speed();
+
 // Prints one message text with its control codes.
 void print_message(const char* text);
 // The click wait: the blinking mark until a decide input.

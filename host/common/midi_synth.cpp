@@ -337,6 +337,26 @@ const char* midi_settings_soundfont() {
     return path[0] ? path : nullptr;
 }
 
+void midi_sequencer_chase(const MidiSequencer& seq, MidiSynth* synth) {
+    if (!seq.file || !synth) return;
+    const std::vector<MidiEvent>& events = seq.file->events;
+    for (size_t i = 0; i < seq.next && i < events.size(); ++i) {
+        uint8_t kind = events[i].status & 0xF0;
+        if (kind != 0x80 && kind != 0x90 && kind != 0xA0) send(synth, *seq.file, events[i]);
+    }
+}
+
+bool midi_soundfont_usable(const char* host_path) {
+    quiet_fluidsynth();
+    return host_path && *host_path && access(host_path, R_OK) == 0 && fluid_is_soundfont(host_path);
+}
+
+void midi_scale_volume(int16_t* samples, size_t count, int percent) {
+    if (percent >= 100) return;
+    int32_t level = percent > 0 ? percent : 0;
+    for (size_t i = 0; i < count; ++i) samples[i] = static_cast<int16_t>(samples[i] * level / 100);
+}
+
 const char* midi_default_soundfont() {
     for (const char* const* p = system_soundfonts; *p; ++p) {
         if (access(*p, R_OK) == 0) return *p;

@@ -20,6 +20,11 @@ const char* midi_settings_soundfont();
 // soundfont. Gives null when none is installed.
 const char* midi_default_soundfont();
 
+// A file FluidSynth takes for a soundfont (SoundFont 2 or 3).
+bool midi_soundfont_usable(const char* host_path);
+// Scales interleaved samples to percent (0..100) of their level.
+void midi_scale_volume(int16_t* samples, size_t count, int percent);
+
 // Loads the soundfont (when soundfont is null or empty, the one the settings
 // name, else the system's) into
 // a new synthesiser at the sample rate. Null, with a reason in *error, when
@@ -50,6 +55,11 @@ struct MidiSequencer {
 };
 
 uint64_t midi_sequencer_end_frame(const MidiSequencer& seq);
+// Sends a new synthesiser what the tune has set up to its position: every
+// event sent so far that is not a note (instruments, controllers, pitch
+// bends, system-exclusive messages), so that it goes on with the tune's
+// instruments from there.
+void midi_sequencer_chase(const MidiSequencer& seq, MidiSynth* synth);
 // Back to the start of the tune.
 void midi_sequencer_rewind(MidiSequencer* seq);
 // Sends the events that are due and renders up to frames frames, stopping at

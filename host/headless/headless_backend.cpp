@@ -9,6 +9,7 @@
 #include <deque>
 #include <string>
 
+#include "host/common/accelerators.h"
 #include "host/common/event_log.h"
 #include "host/common/file_view.h"
 #include "host/common/host_options.h"
@@ -44,6 +45,8 @@ void headless_reset() {
     script_reset();
     midi_reset();
     headless_window_reset();
+    headless_options_reset();
+    accelerators_reset();
     safe_write_inject_failure(SafeWriteStep::create, 0, 0);
 }
 

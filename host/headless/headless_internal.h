@@ -48,6 +48,15 @@ bool headless_dialog_click(int client_x, int client_y);
 bool headless_dialog_answer(int answer);
 bool headless_dialog_type(const char* sjis);
 
+// The script's input while the options window is up (headless_options.cpp):
+// false when it is not up, or a box stands over it. An option is named
+// volume, mute, scaling, text, soundfont or size, with its value as the
+// script gives it.
+bool headless_options_taking_input();
+bool headless_options_answer(int answer);
+bool headless_options_set(const char* name, const char* value);
+void headless_options_reset();
+
 // Ends a run that waits for what can never come: the handler of
 // headless_on_stuck, else a message on stderr and exit status 3.
 [[noreturn]] void headless_stuck(const char* why);

@@ -2,6 +2,7 @@
 // device's does, and a tune ends when the virtual clock has run through its
 // length, so end notifications arrive when they would with sound.
 #include "host/common/midi_device.h"
+#include "host/common/midi_synth.h"
 #include "host/headless/headless.h"
 #include "host/headless/headless_internal.h"
 #include "host/host.h"
@@ -157,4 +158,15 @@ uint32_t host_midi_close(uint32_t device) {
 uint64_t host_midi_length_ms(uint32_t device) {
     if (device == 0 || device != midi.device) return 0;
     return (midi.length_us + 999) / 1000;
+}
+
+// The port's settings change nothing of the timing; the log says what a
+// player would hear.
+void host_midi_set_volume(int percent) { host_log("midi volume %d", percent); }
+
+bool host_midi_set_soundfont(const char* host_path) {
+    const char* path = host_path ? host_path : "";
+    bool usable = !*path || midi_soundfont_usable(path);
+    host_log("midi soundfont \"%s\"%s", path, usable ? "" : " -> refused");
+    return usable;
 }

@@ -19,9 +19,14 @@
 //   save FILE.png     the shown picture as a PNG file
 //   end               asks the program to end (the quit message, code 0)
 //   close             the window's close request, as its close button sends
+//   option NAME VALUE one setting in the port's options window: volume 0..100,
+//                     mute on|off, scaling fit|whole|stretch, text
+//                     scenario|instant, size WxH, soundfont PATH (the rest of
+//                     the line; nothing for the system's); waits for the window
 //
 // While a dialog is up, press, click and answer go to it (keys on their
-// press), and type waits for one.
+// press), and type waits for one. While the options window is up, answer
+// (ok or cancel) closes it, and keys go to it (none reaches the game).
 //
 // Blank lines and lines starting with '#' are skipped.
 #include <cctype>
@@ -33,6 +38,7 @@
 #include <string>
 #include <vector>
 
+#include "host/common/accelerators.h"
 #include "host/common/dialog.h"
 #include "host/common/event_log.h"
 #include "host/common/gamepad.h"
@@ -45,7 +51,8 @@
 namespace {
 
 enum class Op {
-    wait, idle, press, release, move, click, wheel, pad, unplug, answer, save, end, type, close, until
+    wait, idle, press, release, move, click, wheel, pad, unplug, answer, save, end, type, close, until,
+    option
 };
 
 struct Command {
@@ -197,11 +204,64 @@ bool parse_type(const std::string& value, int line, std::vector<Command>* out) {
     return true;
 }
 
+// The options and the values each takes (null: any text, checked below).
+struct OptionWords {
+    const char* name;
+    const char* values[4];
+};
+const OptionWords option_words[] = {
+    {"volume", {}},
+    {"mute", {"on", "off"}},
+    {"scaling", {"fit", "whole", "stretch"}},
+    {"text", {"scenario", "instant"}},
+    {"size", {}},
+    {"soundfont", {}},
+};
+
+bool option_value_ok(const OptionWords& o, const std::string& value) {
+    if (!std::strcmp(o.name, "soundfont")) return true;
+    if (!std::strcmp(o.name, "volume")) {
+        int volume = 0;
+        return parse_number(value.c_str(), 0, 100, &volume);
+    }
+    if (!std::strcmp(o.name, "size")) {
+        int width = 0, height = 0;
+        char rest = 0;
+        return std::sscanf(value.c_str(), "%dx%d%c", &width, &height, &rest) == 2;
+    }
+    for (const char* v : o.values)
+        if (v && value == v) return true;
+    return false;
+}
+
+// "option NAME VALUE": the value is the rest of the line, so that a
+// soundfont's path may hold blanks.
+bool parse_option(const std::string& words, int line, std::vector<Command>* out) {
+    size_t blank = words.find_first_of(" \t");
+    std::string name = words.substr(0, blank);
+    std::string value = blank == std::string::npos ? "" : words.substr(words.find_first_not_of(" \t", blank));
+    for (size_t i = 0; i < sizeof option_words / sizeof option_words[0]; ++i) {
+        if (!same_word(option_words[i].name, name.c_str())) continue;
+        if (std::strcmp(option_words[i].name, "soundfont"))
+            for (char& ch : value) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        if (!option_value_ok(option_words[i], value) || value.size() >= HOST_SOUNDFONT_PATH) {
+            return fail(line, "option " + name + ": bad value '" + value + "'");
+        }
+        Command c{Op::option, line};
+        c.a = static_cast<int>(i);
+        c.path = value;
+        out->push_back(c);
+        return true;
+    }
+    return fail(line, "option: unknown option '" + name + "'");
+}
+
 // One line into a command; false with the error recorded.
 bool parse_line(char* text, int line, std::vector<Command>* out) {
     std::string rest;
     if (rest_of_line(text, "type", &rest)) return parse_type(rest, line, out);
     if (rest_of_line(text, "until", &rest)) return parse_until(rest, line, out);
+    if (rest_of_line(text, "option", &rest)) return parse_option(rest, line, out);
     char* words[5] = {};
     int count = 0;
     for (char* w = std::strtok(text, " \t\r"); w; w = std::strtok(nullptr, " \t\r")) {
@@ -300,6 +360,15 @@ void post_mouse(uint32_t message) {
 // As on Windows: Alt itself, F10 and every key while Alt is held give the
 // WM_SYS… messages; bit 29 says whether Alt is down once the key has moved.
 void post_key(int vk, bool down) {
+    uint32_t held = (script.keys[VK_CONTROL] ? HOST_ACCEL_CONTROL : 0) |
+                    (script.keys[VK_SHIFT] ? HOST_ACCEL_SHIFT : 0) |
+                    (script.keys[VK_MENU] ? HOST_ACCEL_ALT : 0);
+    uint16_t command = down ? accelerator_command(vk, held) : 0;
+    if (command) {
+        script.keys[vk] = true;
+        host_post_message(HOST_MAIN_WINDOW, WM_COMMAND, command, 0);
+        return;
+    }
     bool alt = vk == VK_MENU ? down : script.keys[VK_MENU];
     bool sys = alt || vk == VK_MENU || vk == VK_F1 + 9;
     uint32_t message = down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
@@ -323,6 +392,10 @@ void post_wheel(int notches) {
 
 // A key going down or up, to a dialog that takes input or else as a message.
 void script_key(int vk, bool down) {
+    if (headless_options_taking_input()) {
+        script.keys[vk] = script.keys_taken[vk] = down;
+        return;
+    }
     if (headless_dialog_taking_input()) {
         script.keys[vk] = down;
         if (down) headless_dialog_key(vk, script.keys[VK_SHIFT]);
@@ -444,8 +517,11 @@ bool run_command(const Command& c, uint64_t* due) {
         post_button(c.a, false);
         return true;
     case Op::answer:
-        if (!headless_dialog_answer(c.a)) headless_answer(c.a);
+        if (!headless_dialog_answer(c.a) && !headless_options_answer(c.a)) headless_answer(c.a);
         return true;
+    case Op::option:
+        *due = HEADLESS_NEVER;
+        return headless_options_set(option_words[c.a].name, c.path.c_str());
     case Op::type:
         *due = HEADLESS_NEVER;
         return headless_dialog_type(c.path.c_str());

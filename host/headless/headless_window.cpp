@@ -135,6 +135,13 @@ void host_show_full_screen_menu(HostWindow window, bool show) {
     window_state_show_full_screen_menu(window, show);
 }
 
+// The logical screen covers no desktop here; the log says how it would.
+void host_set_full_screen_scaling(HostWindow window, HostScaling scaling) {
+    static const char* const names[] = {"fit", "whole", "stretch"};
+    if (is_window(window) && scaling <= HOST_SCALING_STRETCH)
+        host_log("window: full-screen scaling %s", names[scaling]);
+}
+
 // The menu ---------------------------------------------------------------------
 
 bool host_set_menu(HostWindow window, const HostMenuItem* items, int count, int right_aligned) {

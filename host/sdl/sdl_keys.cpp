@@ -1,6 +1,8 @@
 // SDL key and focus events as the system's key messages, and the key state.
 #include "host/sdl/sdl_keys.h"
 
+#include "host/common/accelerators.h"
+
 namespace {
 
 // The keys as the messages taken from the queue so far leave them, by the
@@ -17,10 +19,24 @@ intptr_t key_lparam(const SDL_KeyboardEvent& key) {
     return static_cast<intptr_t>(lparam);
 }
 
+uint32_t accelerator_modifiers(uint16_t mod) {
+    return ((mod & KMOD_CTRL) ? HOST_ACCEL_CONTROL : 0) | ((mod & KMOD_SHIFT) ? HOST_ACCEL_SHIFT : 0) |
+           ((mod & KMOD_ALT) ? HOST_ACCEL_ALT : 0);
+}
+
 bool translate_key(const SDL_KeyboardEvent& key, HostWindow window) {
     int vk = sdl_virtual_key(key.keysym);
     if (vk == 0) return true;
     bool down = key.state == SDL_PRESSED;
+    uint16_t command = down ? accelerator_command(vk, accelerator_modifiers(key.keysym.mod)) : 0;
+    if (command) {
+        // In place of the key-down, as TranslateAcceleratorA does; a held
+        // key's repeats give nothing.
+        auto scan_code = static_cast<uint8_t>(key.keysym.scancode & 0xFF);
+        held_by_scan_code[scan_code] = static_cast<uint8_t>(vk);
+        if (!key.repeat) host_post_message(window, WM_COMMAND, command, 0);
+        return true;
+    }
     uint32_t message = sdl_key_message(vk, down, (key.keysym.mod & KMOD_ALT) != 0);
     host_post_message(window, message, static_cast<uintptr_t>(vk), key_lparam(key));
     return true;

@@ -5,7 +5,9 @@
 // same notifications either way.
 #include "host/sdl/sdl_music.h"
 
+#include <atomic>
 #include <mutex>
+#include <string>
 
 #include "host/common/midi_device.h"
 #include "host/common/midi_synth.h"
@@ -33,6 +35,12 @@ struct SdlMusic {
     // Silent timing: when the play began and the timer of its end.
     uint64_t silent_started_ms = 0;
     SDL_TimerID end_timer = 0;
+
+    // The port's settings: the level of the output, and the soundfont the
+    // options chose (the settings file's until they do).
+    std::atomic<int> volume{100};
+    bool soundfont_chosen = false;
+    std::string soundfont;
 };
 
 SdlMusic music;
@@ -60,6 +68,14 @@ void audio_callback(void*, Uint8* stream, int length) {
     // After the end (and while stopped) the notes' release and the reverb
     // die away.
     if (music.synth) midi_synth_render(music.synth, out + 2 * done, frames - done);
+    midi_scale_volume(out, 2 * frames, music.volume.load(std::memory_order_relaxed));
+}
+
+// The soundfont a new synthesiser loads: the one the options chose (empty:
+// the system's), else the settings file's.
+const char* soundfont_to_load() {
+    if (!music.soundfont_chosen) return nullptr;
+    return music.soundfont.empty() ? midi_default_soundfont() : music.soundfont.c_str();
 }
 
 Uint32 silent_end(Uint32, void* param) {
@@ -103,7 +119,7 @@ bool start() {
     open_audio();
     if (music.audio != 0) {
         const char* error = "";
-        music.synth = midi_synth_create(nullptr, RATE, &error);
+        music.synth = midi_synth_create(soundfont_to_load(), RATE, &error);
         if (!music.synth) host_log("midi: %s; music is silent", error);
     }
     music.seq.rate = RATE;
@@ -252,4 +268,39 @@ uint64_t host_midi_length_ms(uint32_t device) {
     std::lock_guard<std::mutex> guard(music.lock);
     if (check(device) != HOST_MIDI_OK) return 0;
     return (music.file.length_us + 999) / 1000;
+}
+
+void host_midi_set_volume(int percent) {
+    music.volume.store(percent < 0 ? 0 : percent > 100 ? 100 : percent, std::memory_order_relaxed);
+    host_log("midi volume %d", music.volume.load());
+}
+
+// A synthesiser with the new soundfont takes the old one's place between two
+// audio callbacks, with the tune's instruments and controllers sent again.
+bool host_midi_set_soundfont(const char* host_path) {
+    std::string path = host_path ? host_path : "";
+    if (!path.empty() && !midi_soundfont_usable(path.c_str())) {
+        host_log("midi soundfont \"%s\" -> refused", path.c_str());
+        return false;
+    }
+    music.soundfont_chosen = true;
+    music.soundfont = path;
+    host_log("midi soundfont \"%s\"", path.c_str());
+    if (!music.started || music.audio == 0) return true;  // loaded when the device starts
+    const char* error = "";
+    MidiSynth* next = midi_synth_create(soundfont_to_load(), RATE, &error);
+    if (!next) {
+        host_log("midi: %s; the old soundfont stays", error);
+        return false;
+    }
+    if (music.device != 0) midi_synth_prepare(next, music.file);
+    MidiSynth* old = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(music.lock);
+        midi_sequencer_chase(music.seq, next);
+        old = music.synth;
+        music.synth = next;
+    }
+    midi_synth_destroy(old);
+    return true;
 }

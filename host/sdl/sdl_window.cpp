@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "host/common/dialog.h"
+#include "host/common/full_screen_view.h"
 #include "host/common/picture_convert.h"
 #include "host/common/window_paint.h"
 #include "host/common/window_state.h"
@@ -33,6 +34,10 @@ struct SdlWindow {
     bool strip_cached = false;
     int mouse_x = -1, mouse_y = -1;  // UI coordinates
     uintptr_t buttons = 0;  // MK_ flags of the buttons held
+    // Full screen draws the logical screen into a texture of its size, which
+    // then covers the desktop as the scaling says.
+    SDL_Texture* screen = nullptr;
+    HostScaling scaling = HOST_SCALING_FIT;
 };
 
 SdlWindow& win() {
@@ -54,6 +59,33 @@ bool in_client_area(int x, int client_y) {
     int width = 0, height = 0;
     host_client_size(HOST_MAIN_WINDOW, &width, &height);
     return x >= 0 && client_y >= 0 && x < width && client_y < height;
+}
+
+ScreenView screen_view() {
+    int width = 0, height = 0;
+    SDL_GetRendererOutputSize(win().renderer, &width, &height);
+    return full_screen_view(win().scaling, width, height);
+}
+
+// A window point in UI coordinates: the logical screen's in full screen.
+void to_ui_point(int* x, int* y) {
+    if (!window_state_full_screen()) return;
+    full_screen_point(screen_view(), *x, *y, x, y);
+}
+
+// Where the frame is drawn: the logical screen's texture in full screen.
+SDL_Texture* frame_target() {
+    SdlWindow& w = win();
+    if (!window_state_full_screen()) return nullptr;
+    if (!w.screen) {
+        w.screen = SDL_CreateTexture(w.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET,
+                                     FULL_SCREEN_WIDTH, FULL_SCREEN_HEIGHT);
+        if (w.screen) {
+            SDL_SetTextureBlendMode(w.screen, SDL_BLENDMODE_NONE);
+            SDL_SetTextureScaleMode(w.screen, SDL_ScaleModeNearest);
+        }
+    }
+    return w.screen;
 }
 
 // Sizes the window for the client area and the strip, and moves it back
@@ -141,16 +173,18 @@ void translate_mouse(const SDL_Event& event) {
         uintptr_t flag = button_flag(event.button.button);
         w.buttons = down ? (w.buttons | flag) : (w.buttons & ~flag);
     }
+    to_ui_point(&x, &y);
     w.mouse_x = x;
     w.mouse_y = y;
-    if (sdl_menu_present() || sdl_box_active() || sdl_dialog_active()) sdl_want_frames(2);
+    if (sdl_menu_present() || sdl_box_active() || sdl_dialog_active() || sdl_options_active())
+        sdl_want_frames(2);
     // The strip is not part of the client area, an open menu takes the click
     // that closes it, and a box takes everything. Decided from the rows and
     // the state, not from ImGui's last frame: one event batch may move the
     // pointer and click before ImGui has drawn a frame.
     bool over_strip = y < client_top();
-    if (sdl_box_active() || sdl_dialog_active() || sdl_menu_open() || over_strip ||
-        message == WM_NULL)
+    if (sdl_box_active() || sdl_dialog_active() || sdl_options_active() || sdl_menu_open() ||
+        over_strip || message == WM_NULL)
         return;
     // The window never captures the mouse: nothing arrives from outside the
     // client area (the letterbox of full screen included).
@@ -200,7 +234,7 @@ void translate_event(const SDL_Event& event) {
     switch (event.type) {
     case SDL_QUIT:
         // The owner is disabled while a box is up: the box must be answered first.
-        if (!sdl_box_active() && !sdl_dialog_active())
+        if (!sdl_box_active() && !sdl_dialog_active() && !sdl_options_active())
             host_post_message(HOST_MAIN_WINDOW, WM_CLOSE, 0, 0);
         return;
     case SDL_MOUSEMOTION:
@@ -226,6 +260,10 @@ void translate_event(const SDL_Event& event) {
             sdl_note_unposted_key_event(event);
             return;
         }
+        if (sdl_options_key_event(event)) {
+            sdl_note_unposted_key_event(event);
+            return;
+        }
         if (sdl_menu_key_event(event) || sdl_menu_open()) {
             sdl_note_unposted_key_event(event);
             return;
@@ -244,7 +282,7 @@ void translate_event(const SDL_Event& event) {
         }
         // A box holds the focus while it is up; the window had WM_KILLFOCUS
         // when it opened and hears again when it closes.
-        if (sdl_box_active() || sdl_dialog_active()) return;
+        if (sdl_box_active() || sdl_dialog_active() || sdl_options_active()) return;
         sdl_translate_key_event(event, HOST_MAIN_WINDOW);
         return;
     default:
@@ -272,7 +310,8 @@ void draw_ui(bool ui_moved) {
     int width = 0, height = 0;
     sdl_ui_size(&width, &height);
     bool strip_visible = sdl_menu_present() && (!window_state_full_screen() || window_state_menu_shown());
-    bool still = !ui_moved && !sdl_box_active() && !sdl_dialog_active() && !sdl_menu_open();
+    bool still = !ui_moved && !sdl_box_active() && !sdl_dialog_active() && !sdl_options_active() &&
+                 !sdl_menu_open();
     SDL_Rect strip_rect{0, 0, width, HOST_MENU_BAR_HEIGHT};
     if (still && strip_visible && w.strip_cached && w.strip && w.strip_width == width) {
         SDL_RenderCopy(w.renderer, w.strip, nullptr, &strip_rect);
@@ -281,10 +320,11 @@ void draw_ui(bool ui_moved) {
     sdl_imgui_new_frame(width, height, w.mouse_x, w.mouse_y, sdl_menu_take_nav_input());
     sdl_menu_draw(strip_visible);
     sdl_dialog_draw();
+    sdl_options_draw();
     sdl_box_draw();
     // Whether a menu or a box is up is known once the frame has been laid out.
-    bool strip_only =
-        strip_visible && !sdl_box_active() && !sdl_dialog_active() && !sdl_menu_open();
+    bool strip_only = strip_visible && !sdl_box_active() && !sdl_dialog_active() &&
+                      !sdl_options_active() && !sdl_menu_open();
     w.strip_cached =
         strip_only && strip_texture(width) && SDL_SetRenderTarget(w.renderer, w.strip) == 0;
     if (!w.strip_cached) {
@@ -294,7 +334,7 @@ void draw_ui(bool ui_moved) {
     SDL_SetRenderDrawColor(w.renderer, 0, 0, 0, 255);
     SDL_RenderClear(w.renderer);
     sdl_imgui_render();
-    SDL_SetRenderTarget(w.renderer, nullptr);
+    SDL_SetRenderTarget(w.renderer, frame_target());
     SDL_RenderCopy(w.renderer, w.strip, nullptr, &strip_rect);
 }
 
@@ -329,6 +369,8 @@ void sdl_draw_frame() {
     w.drawing = true;
     bool ui_moved = w.frames_wanted > 0;  // an event, a menu change or a box asked for it
     if (w.frames_wanted > 0) --w.frames_wanted;
+    SDL_Texture* screen = frame_target();
+    if (screen) SDL_SetRenderTarget(w.renderer, screen);
     // In a window the picture and the strip cover everything; only full
     // screen (bands, letterbox) and a window not painted yet start black.
     if (window_state_full_screen() || !w.has_picture) {
@@ -342,7 +384,16 @@ void sdl_draw_frame() {
     }
     // ImGui only when it has something to draw (a program without a menu,
     // such as the picture viewer, skips its frame and its pointer query).
-    if (sdl_menu_present() || sdl_box_active() || sdl_dialog_active()) draw_ui(ui_moved);
+    if (sdl_menu_present() || sdl_box_active() || sdl_dialog_active() || sdl_options_active())
+        draw_ui(ui_moved);
+    if (screen) {
+        SDL_SetRenderTarget(w.renderer, nullptr);
+        SDL_SetRenderDrawColor(w.renderer, 0, 0, 0, 255);
+        SDL_RenderClear(w.renderer);
+        ScreenView view = screen_view();
+        SDL_Rect to{view.x, view.y, view.width, view.height};
+        SDL_RenderCopy(w.renderer, screen, nullptr, &to);
+    }
     SDL_RenderPresent(w.renderer);
     if (w.has_picture && !w.picture_presented) {
         w.picture_presented = true;  // for the start-up benchmark
@@ -357,6 +408,7 @@ void sdl_window_shutdown() {
     SdlWindow& w = win();
     sdl_imgui_shutdown();
     if (w.strip) SDL_DestroyTexture(w.strip);
+    if (w.screen) SDL_DestroyTexture(w.screen);
     if (w.picture) SDL_DestroyTexture(w.picture);
     if (w.renderer) SDL_DestroyRenderer(w.renderer);
     if (w.window) SDL_DestroyWindow(w.window);
@@ -496,12 +548,16 @@ bool host_set_full_screen(HostWindow window, bool full_screen) {
     if (SDL_SetWindowFullscreen(w.window, full_screen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
         return false;
     }
-    SDL_RenderSetLogicalSize(w.renderer, full_screen ? FULL_SCREEN_WIDTH : 0,
-                             full_screen ? FULL_SCREEN_HEIGHT : 0);
     window_state_set_full_screen(full_screen);
     fit_window();
     window_state_size_changed();
     return true;
+}
+
+void host_set_full_screen_scaling(HostWindow window, HostScaling scaling) {
+    if (!is_window(window) || scaling > HOST_SCALING_STRETCH) return;
+    win().scaling = scaling;
+    host_invalidate_rect(window, nullptr, true);
 }
 
 void host_show_full_screen_menu(HostWindow window, bool show) {

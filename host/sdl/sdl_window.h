@@ -76,5 +76,12 @@ using SdlEventSink = void (*)(const SDL_Event& event);
 bool sdl_gamepad_event(const SDL_Event& event, SdlEventSink deliver);
 void sdl_gamepad_shutdown();
 
+// The port's options window (sdl_options.cpp) -----------------------------------
+
+bool sdl_options_active();
+void sdl_options_draw();
+// Esc and Enter; true while the window is up (every key is its own).
+bool sdl_options_key_event(const SDL_Event& event);
+
 // Shift-JIS to UTF-8 as a string.
 std::string sdl_utf8(const char* sjis);

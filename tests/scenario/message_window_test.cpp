@@ -137,6 +137,23 @@ TEST_F(MessageWindowTest, TheCharacterDelayComesFromWawaFlagExceptInDebugMode) {
     EXPECT_LT(debug - plain, 3u * 20u);
 }
 
+TEST_F(MessageWindowTest, InstantTextSkipsTheCharacterDelayButKeepsTheScenariosPauses) {
+    auto elapsed = [&](const std::string& text) {
+        uint64_t start = headless_now_ms();
+        EXPECT_TRUE(play(std::string(BLACK_WINDOW) + "@WAWA_FLG = 3\n" + text + "\nstop\n"));
+        return headless_now_ms() - start;
+    };
+    uint64_t slow = elapsed("あいうえお");
+    set_instant_text(true);
+    uint64_t instant = elapsed("あいうえお");
+    EXPECT_GE(slow - instant, 5u * 3u * 20u);
+    uint64_t paused = elapsed("あいう\\S(10)えお");
+    EXPECT_GE(paused - instant, 10u * 20u);
+    EXPECT_LT(paused - instant, 10u * 20u + 3u * 20u);
+    set_instant_text(false);
+    EXPECT_GE(elapsed("あいうえお") - instant, 5u * 3u * 20u);
+}
+
 TEST_F(MessageWindowTest, UndefinedCodesAreSkippedAndCodesWithoutMeaningDoNothing) {
     Shot s = shot_after("あ\\Y(5)\\Z(7)\\#5CQい\\S(3)\\V(0)う\n");
     EXPECT_EQ(line_cells(s, 0), cells(3));
