@@ -1,8 +1,10 @@
 // The settings file as the game reads it at start: the input's first four
 // bytes are the screen's size, the rest the lines of RIVOVORO.INI that follow
 // a section NOVARIKETO that marks the game installed. Absurd positions and
-// sizes, fonts and show modes must give a window and a first paint, never a
-// read or write outside a buffer; then the window's size commands are tried.
+// sizes, fonts and show modes, and absurd port settings (section Port), must
+// give a window and a first paint, never a read or write outside a buffer;
+// then the window's size commands are tried, and the options window shows
+// what was read.
 #include <sys/stat.h>
 
 #include <cstddef>
@@ -14,6 +16,7 @@
 #include "game/main_window.h"
 #include "host/headless/headless.h"
 #include "platform/message_pump.h"
+#include "resources/program.h"
 #include "resources/system_reset.h"
 
 namespace {
@@ -47,6 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         headless_choose_menu(id);
         pump_messages();
     }
+    host_post_message(main_window(), WM_COMMAND, IDM_PORT_OPTIONS, 0);  // no script: cancelled
+    pump_messages();
     system_reset();
     return 0;
 }

@@ -33,7 +33,9 @@ constexpr const char* HELP =
     "                              the wheel down past its end close it)\n"
     "  Ctrl held                   skip: text at once, click waits pass\n"
     "  F2                          auto mode on or off\n"
-    "  game pad                    d-pad or stick: arrows; A: Enter; B, Start: Esc\n";
+    "  game pad                    d-pad or stick: arrows; A: Enter; B, Start: Esc\n"
+    "  Ctrl+O                      the port's options: music volume and mute, soundfont,\n"
+    "                              full-screen scaling, larger windows, text speed\n";
 
 bool is_help(const char* word) { return !std::strcmp(word, "--help") || !std::strcmp(word, "-h"); }
 

@@ -94,7 +94,7 @@ void choose_entry(const ChooserEntry& entry) {
 void draw_chooser() {
     ImGui::TextUnformatted(options.chooser_dir.c_str());
     const ChooserEntry* picked = nullptr;
-    ImGui::BeginChild("##chooser", ImVec2(440, 160), true);
+    ImGui::BeginChild("##chooser", ImVec2(440, 150), true);
     if (options.entries.empty()) ImGui::TextUnformatted(text(UNREADABLE_DIR));
     for (const ChooserEntry& e : options.entries) {
         std::string label = e.directory ? "[" + e.name + "]" : e.name;
@@ -123,7 +123,6 @@ void draw_music() {
     ImGui::SameLine();
     if (ImGui::Button(text(SYSTEM_SOUNDFONT))) o.soundfont[0] = '\0';
     if (!soundfont_usable()) ImGui::TextColored(ImVec4(0.8f, 0.1f, 0.1f, 1), "%s", text(NOT_A_SOUNDFONT));
-    if (options.choosing) draw_chooser();
 }
 
 void draw_choices() {
@@ -213,12 +212,21 @@ void sdl_options_draw() {
                              ImGuiWindowFlags_NoSavedSettings;
     std::string title = std::string(text(TITLE)) + "##port options";
     ImGui::Begin(title.c_str(), nullptr, flags);
+    bool was_choosing = options.choosing;
     draw_music();
     ImGui::Separator();
-    draw_choices();
+    // The chooser stands where the other settings were, so the window keeps
+    // about its size and fits the picture.
+    if (options.choosing) {
+        draw_chooser();
+    } else {
+        draw_choices();
+    }
     ImGui::Separator();
     draw_buttons();
     ImGui::End();
+    // The window takes its new size over the next frames.
+    if (options.choosing != was_choosing) sdl_want_frames(3);
 }
 
 bool host_port_options(HostWindow, HostPortOptions* given) {
