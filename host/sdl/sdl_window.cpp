@@ -200,7 +200,10 @@ void translate_wheel(const SDL_MouseWheelEvent& wheel) {
     float notches = wheel.preciseY;
     if (wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
     long turn = std::clamp(std::lround(notches * WHEEL_DELTA), -32767L, 32767L);
-    if (turn == 0 || sdl_box_active() || sdl_dialog_active() || sdl_menu_open()) return;
+    if (sdl_options_active()) sdl_want_frames(2);  // the soundfont chooser scrolls
+    if (turn == 0 || sdl_box_active() || sdl_dialog_active() || sdl_options_active() ||
+        sdl_menu_open())
+        return;
     // Where the pointer last moved; before any move, where the wheel says.
     int x = w.mouse_x >= 0 ? w.mouse_x : wheel.mouseX;
     int y = w.mouse_x >= 0 ? w.mouse_y : wheel.mouseY;
