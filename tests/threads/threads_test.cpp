@@ -8,13 +8,16 @@
 
 #include <atomic>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "display/palette.h"
 #include "host/common/file_view.h"
+#include "host/common/midi_synth.h"
 #include "host/host.h"
 #include "music/music.h"
 #include "platform/message_pump.h"
@@ -136,6 +139,61 @@ TEST_F(Music, TunesEndStopAndCloseWhileTheAudioThreadRenders) {
     std::filesystem::remove_all(root);
 }
 
+// Where the disk audio driver writes what the audio thread renders.
+std::string audio_file;
+
+// Whether the bytes the driver writes over the next ticks are all zero.
+bool silent_for(int ticks) {
+    std::error_code error;
+    uintmax_t from = std::filesystem::file_size(audio_file, error);
+    wait_ticks(static_cast<uint32_t>(ticks));
+    FILE* f = std::fopen(audio_file.c_str(), "rb");
+    if (!f || error) return false;
+    std::fseek(f, static_cast<long>(from), SEEK_SET);
+    bool zero = true;
+    size_t total = 0;
+    for (int c; (c = std::fgetc(f)) != EOF; ++total) zero = zero && c == 0;
+    std::fclose(f);
+    return zero && total > 0;
+}
+
+// A string part (a held instrument) that plays a note every quarter of a
+// second for ten seconds.
+Bytes string_tune() {
+    TrackBuilder t;
+    t.raw(0, {0xC0, 48});
+    for (int i = 0; i < 40; ++i) t.note_on(0, 0, 60 + i % 12, 100).note_off(240, 0, 60 + i % 12);
+    t.end(0);
+    return midi_file(0, 480, {t});
+}
+
+TEST_F(Music, TheVolumeHoldsAtOnceAndANewSoundfontTakesOverTheTunePlaying) {
+    const char* soundfont = midi_default_soundfont();
+    if (!soundfont) GTEST_SKIP() << "no General MIDI soundfont installed";
+    char root[] = "/tmp/novari-threads-XXXXXX";
+    ASSERT_NE(mkdtemp(root), nullptr);
+    std::string prefix = std::string(root) + "/prefix", medium = std::string(root) + "/medium";
+    ASSERT_EQ(mkdir(prefix.c_str(), 0700), 0);
+    ASSERT_EQ(mkdir(medium.c_str(), 0700), 0);
+    ASSERT_TRUE(write_bytes(medium + "/music03.mid", string_tune()));
+    file_view_configure(prefix.c_str(), medium.c_str());
+
+    play_music("@a:music03");
+    wait_ticks(10);
+    EXPECT_FALSE(silent_for(10)) << "the tune at full volume";
+    host_midi_set_volume(0);
+    wait_ticks(5);  // what the driver had taken before
+    EXPECT_TRUE(silent_for(15)) << "volume 0";
+    host_midi_set_volume(60);
+    ASSERT_TRUE(host_midi_set_soundfont(soundfont));
+    wait_ticks(5);
+    EXPECT_FALSE(silent_for(15)) << "the new soundfont plays the tune on";
+    EXPECT_FALSE(host_midi_set_soundfont(audio_file.c_str())) << "no soundfont";
+    host_midi_set_volume(100);
+    play_music("-");
+    std::filesystem::remove_all(root);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -144,11 +202,19 @@ int main(int argc, char** argv) {
     // driver, which renders through the callback thread like a sound card.
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "disk", 0);
-    setenv("SDL_DISKAUDIOFILE", "/dev/null", 0);
+    char audio[] = "/tmp/novari-threads-audio-XXXXXX";
+    int fd = mkstemp(audio);
+    if (fd < 0) return 1;
+    close(fd);
+    audio_file = audio;
+    setenv("SDL_DISKAUDIOFILE", audio, 0);
+    audio_file = std::getenv("SDL_DISKAUDIOFILE");
     static const HostProgramInfo info{"threads_test"};
     if (!host_start(&argc, argv, &info)) return 1;
     host_set_window_proc(main_window_proc);
     set_main_window(1, "threads");
     palette_init(PALETTE_ENTRIES);
-    return RUN_ALL_TESTS();
+    int status = RUN_ALL_TESTS();
+    std::remove(audio);
+    return status;
 }
