@@ -367,17 +367,29 @@ struct Decoder {
         for (; n > 0 && !done; --n) skip_unit();
     }
 
-    // A literal unit at ring position p, and the bit after it that says
-    // whether another one comes; acc and count are the caller's copy of the
-    // reader's bits.
-    [[gnu::always_inline]] uint8_t literal_unit(BitReader& bits, uint64_t& acc, int& count,
-                                                unsigned p, bool& more) const {
+    // At least 32 bits in acc and count, the caller's copy of the reader's
+    // bits.
+    [[gnu::always_inline]] static void refill(BitReader& bits, uint64_t& acc, int& count) {
         if (count < 32 && !bits.fill_word(acc, count)) {
             bits.resume(acc, count);
             bits.fill();
             acc = bits.acc;
             count = bits.count;
         }
+    }
+
+    // A literal unit at ring position p, and the bit after it that says
+    // whether another one comes.
+    [[gnu::always_inline]] uint8_t literal_unit(BitReader& bits, uint64_t& acc, int& count,
+                                                unsigned p, bool& more) const {
+        refill(bits, acc, count);
+        return literal_unit_filled(acc, count, p, more);
+    }
+
+    // The same with at least 13 bits at hand, what a unit and its bit take
+    // at most.
+    [[gnu::always_inline]] uint8_t literal_unit_filled(uint64_t& acc, int& count, unsigned p,
+                                                       bool& more) const {
         const PairEntry e = tables.pair[acc & 4095];
         more = (acc >> e.bits) & 1;
         acc >>= e.shift;
@@ -405,13 +417,19 @@ struct Decoder {
             const int end = x_end;
             unsigned p = pos;
             int at = x;
-            do {
-                uint8_t v = literal_unit(bits, acc, count, p, more);
+            auto put = [&](uint8_t v) {
                 units[p] = v;
                 p = (p + 1) & (EDO_RING_UNITS - 1);
                 up[at] = v >> 4;
                 low[at] = v & 15;
                 ++at;
+            };
+            // A refill leaves enough bits for two units: one test a pair.
+            do {
+                refill(bits, acc, count);
+                put(literal_unit_filled(acc, count, p, more));
+                if (at == end || !more) break;
+                put(literal_unit_filled(acc, count, p, more));
             } while (more && at != end);
             pos = p;
             x = at;
