@@ -279,7 +279,8 @@ bool sdl_menu_key_event(const SDL_Event& event) {
 // The seam -------------------------------------------------------------------------
 
 bool host_set_menu(HostWindow window, const HostMenuItem* items, int count, int right_aligned) {
-    if (window != HOST_MAIN_WINDOW) return false;
+    // A menu belongs to the open window.
+    if (!window_state_is(window)) return false;
     bool had_menu = sdl_menu_present();
     if (!menu_model_set(window, items, count, right_aligned)) return false;
     menu.looks.clear();
