@@ -16,12 +16,14 @@ namespace {
 std::string medium;
 std::string input;
 
-// Enter taps every ten ticks from tick 300 on, one for each byte of the
-// script, so that even a script of nothing but click waits is answered.
+// Enter taps every ten ticks from tick 300 on, ten for each byte of the
+// script: enough for a click wait at every byte, and to outlast the fades
+// that no input ends (at most 75 ticks a command), so that no wait finds
+// the taps used up.
 const std::string& taps_for(size_t size) {
     static size_t taps = 0;
-    if (taps < size + 1) {
-        taps = size + 1;
+    if (taps < 10 * (size + 1)) {
+        taps = 10 * (size + 1);
         input = "wait 300\n";
         for (size_t i = 0; i < taps; ++i) input += "press Enter\nwait 5\nrelease Enter\nwait 5\n";
     }
