@@ -512,6 +512,18 @@ void host_render_glyph(HostFont font, const char* sjis, size_t length,
                        uint8_t mask[HOST_GLYPH_SIZE * HOST_GLYPH_SIZE]);
 
 // ---------------------------------------------------------------------------
+// Text out: the messages as the player reads them, for readers other than
+// the eyes: the file or FIFO of --text-out PATH (both backends), and in the
+// window the clipboard and a screen reader when the port's settings ask.
+// ---------------------------------------------------------------------------
+
+// One message as shown (Shift-JIS, no control codes), when it is complete:
+// at its click wait or at its end. Never waits.
+void host_text_out(const char* sjis);
+// The player went on past the message: speech of it stops.
+void host_text_out_moved_on();
+
+// ---------------------------------------------------------------------------
 // MIDI sequencer device
 // ---------------------------------------------------------------------------
 

@@ -26,6 +26,7 @@
 #include "scenario/backlog.h"
 #include "scenario/interpreter.h"
 #include "scenario/loader.h"
+#include "scenario/message_lines.h"
 #include "scenario/message_window.h"
 #include "scenario/reading.h"
 #include "scenario/scene.h"
@@ -46,6 +47,7 @@ void system_reset() {
     clear_backlog();
     reset_reading();
     reset_text_speed();
+    reset_message_lines();
     clear_scene_state();
     clear_interpreter();
     clear_scenario_file();

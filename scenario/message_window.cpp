@@ -14,6 +14,7 @@
 #include "scenario/interpreter.h"
 #include "scenario/backlog.h"
 #include "scenario/loader.h"
+#include "scenario/message_lines.h"
 #include "scenario/reading.h"
 #include "scenario/scene.h"
 #include "scenario/system_menu.h"
@@ -131,6 +132,7 @@ void draw_character(const uint8_t* at, int length, bool large) {
     MessageWindow& w = message_window;
     const MessageWindowParams& p = params();
     char character[3] = {static_cast<char>(at[0]), length == 2 ? static_cast<char>(at[1]) : '\0', 0};
+    message_line_add(character, static_cast<size_t>(length));
     if (large)
         draw_text_large(p.x + w.column, p.y + w.line - 16, w.text_colour, -1, character);
     else
@@ -245,9 +247,11 @@ void new_line() {
     if (w.line >= params().height) clear_message_window();
 }
 
-void print_message(const char* text) {
+namespace {
+
+// The printer itself; print_message hands the line out after it.
+void print_text(const char* text) {
     MessageWindow& w = message_window;
-    log_message(text);
     const auto* p = reinterpret_cast<const uint8_t*>(text);
     if (p[0] == '\\' && p[1] == 'P') {
         wait_for_click();
@@ -278,7 +282,17 @@ void print_message(const char* text) {
     }
 }
 
+}  // namespace
+
+void print_message(const char* text) {
+    log_message(text);
+    print_text(text);
+    // A message that the next one continues is not complete yet.
+    if (!message_window.continue_line) message_line_end();
+}
+
 void wait_for_click() {
+    message_line_end();
     if (scene.screen_faded || interpreter.stop_flag) return;
     const MessageWindowParams& p = params();
     for (;;) {
@@ -286,8 +300,10 @@ void wait_for_click() {
         host_log("wait: click");
         begin_click_wait();
         int r = wait_with_marker(p.x + p.width - 2, p.y + p.height - 20, click_wait_poll);
-        if (r == 1) break;
-        if (get_variable("@WINK_ESCAPE", interpreter.depth) != 0) break;
+        if (r == 1 || get_variable("@WINK_ESCAPE", interpreter.depth) != 0) {
+            message_line_moved_on();
+            break;
+        }
         peek_behind_window();
         offer_system_menu();
         if (interpreter.stop_flag) break;

@@ -15,7 +15,7 @@
 namespace {
 
 constexpr const char* GAME_USAGE =
-    "usage: game MEDIUM [--prefix DIR] [--script FILE] [--log FILE] [--screen WxH] [--frames DIR]";
+    "usage: game MEDIUM [--prefix DIR] [--script FILE] [--log FILE] [--text-out FILE] [--screen WxH] [--frames DIR]";
 
 bool parse_screen(const char* text, int* width, int* height) {
     char* end = nullptr;

@@ -50,6 +50,7 @@ const KitHelp kit_helps[] = {
      "  --script FILE         the player's keys, clicks and answers\n"
      "  --dump-globals        print the global variables at the end\n"
      "  --log FILE            write the run's event log to FILE\n"
+     "  --text-out FILE       each message as shown, one UTF-8 line, to FILE or a FIFO\n"
      "  --max-steps N         stop after N instructions\n"
      "  play NAME             start the scenario NAME in a window, with sound\n"
      "SRC, IN and OUT may be - for standard input and output.\n"},

@@ -66,7 +66,7 @@ constexpr uint64_t DEFAULT_STEP_BUDGET = 200'000'000;
 // wait at all): under the sanitizers the whole budget takes minutes.
 constexpr uint64_t DEFAULT_STILL_STEPS = 10'000'000;
 constexpr const char* RUN_USAGE =
-    "usage: hgo run NAME [--data DIR] [--script FILE] [--dump-globals] [--log FILE] [--max-steps N]";
+    "usage: hgo run NAME [--data DIR] [--script FILE] [--dump-globals] [--log FILE] [--text-out FILE] [--max-steps N]";
 
 // The scenario waits for input and the script has nothing left (or it loops
 // without waiting): say where, and end with status 3.

@@ -36,11 +36,11 @@ const KitCommand kit_commands[] = {
      "edo encode IN OUT [--variant A|B] [--key N | --key-colour #RRGGBB] [--dither none|ordered|diffusion] "
      "[--pad | --crop] [--palette FILE]"},
     {"game", kit_game,
-     "game MEDIUM [--prefix DIR] [--script FILE] [--log FILE] [--screen WxH] [--frames DIR]"},
+     "game MEDIUM [--prefix DIR] [--script FILE] [--log FILE] [--text-out FILE] [--screen WxH] [--frames DIR]"},
     {"gmw", kit_gmw, "gmw build MANIFEST OUT | gmw extract IN DIR | gmw dump IN"},
     {"hgo", kit_hgo,
      "hgo compile SRC OUT [--compress] [--encoding cp932] | hgo decompile IN OUT.src | hgo disasm IN | "
-     "hgo lint SRC|IN [--data DIR] [--encoding cp932] | hgo run NAME [--data DIR] [--script FILE] [--dump-globals] [--log FILE] "
+     "hgo lint SRC|IN [--data DIR] [--encoding cp932] | hgo run NAME [--data DIR] [--script FILE] [--dump-globals] [--log FILE] [--text-out FILE] "
      "[--max-steps N] | hgo play NAME [--data DIR]"},
     {"ini", kit_ini,
      "ini get FILE SECTION KEY [DEFAULT] | ini getint FILE SECTION KEY DEFAULT | "
@@ -113,7 +113,7 @@ int print_version() {
 
 // The host's own options, which may stand before the subcommand's name.
 bool takes_value(const char* word) {
-    for (const char* option : {"--prefix", "--medium", "--log", "--script"})
+    for (const char* option : {"--prefix", "--medium", "--log", "--script", "--text-out"})
         if (!std::strcmp(word, option)) return true;
     return false;
 }

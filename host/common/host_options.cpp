@@ -10,6 +10,7 @@
 #include <string>
 
 #include "host/common/file_view.h"
+#include "host/common/text_out.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ bool default_prefix(std::string* out) {
 }  // namespace
 
 bool host_common_start(int* argc, char** argv, const char* program_name) {
-    std::string prefix, medium;
+    std::string prefix, medium, text_out;
     bool given = false;
     int out = 1;
     for (int i = 1; i < *argc; ++i) {
@@ -52,6 +53,12 @@ bool host_common_start(int* argc, char** argv, const char* program_name) {
                 return false;
             }
             medium = argv[++i];
+        } else if (std::strcmp(argv[i], "--text-out") == 0) {
+            if (i + 1 >= *argc || !argv[i + 1][0]) {
+                std::fprintf(stderr, "%s: --text-out needs a file or FIFO\n", program_name);
+                return false;
+            }
+            text_out = argv[++i];
         } else {
             argv[out++] = argv[i];
         }
@@ -83,5 +90,10 @@ bool host_common_start(int* argc, char** argv, const char* program_name) {
     // A program started from this one (setup starts the game) sees the same drive C:.
     setenv("NOVARI_PREFIX", prefix.c_str(), 1);
     file_view_configure(prefix.c_str(), cwd);
+    std::string error;
+    if (!text_out.empty() && !text_out_open(text_out.c_str(), &error)) {
+        std::fprintf(stderr, "%s: cannot write the text out %s\n", program_name, error.c_str());
+        return false;
+    }
     return true;
 }

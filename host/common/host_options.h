@@ -6,6 +6,7 @@
 // order: that option, NOVARI_PREFIX, $XDG_DATA_HOME/novari,
 // $HOME/.local/share/novari; it is put into NOVARI_PREFIX so that programs
 // started from this one inherit it. The current directory becomes the medium,
-// or the directory of --medium DIR.
+// or the directory of --medium DIR. --text-out PATH names the file or FIFO
+// that every message goes to.
 // False with a message on stderr when the host cannot start.
 bool host_common_start(int* argc, char** argv, const char* program_name);

@@ -46,9 +46,10 @@ void reap_children() {
     }
 }
 
-bool spawn(const std::string& program, bool search_path, const std::vector<std::string>& args,
-           const std::string& directory) {
-    if (!start_allowed) return true;
+// The child's id, 0 when starting is not allowed, -1 when it failed.
+pid_t spawn_child(const std::string& program, bool search_path,
+                  const std::vector<std::string>& args, const std::string& directory) {
+    if (!start_allowed) return 0;
     reap_children();
     std::vector<char*> argv;
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -62,7 +63,12 @@ bool spawn(const std::string& program, bool search_path, const std::vector<std::
                     : posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (error != 0) host_log("spawn %s failed: %s", program.c_str(), std::strerror(error));
-    return error == 0;
+    return error == 0 ? pid : -1;
+}
+
+bool spawn(const std::string& program, bool search_path, const std::vector<std::string>& args,
+           const std::string& directory) {
+    return spawn_child(program, search_path, args, directory) >= 0;
 }
 
 // The port's program that a medium's program file names, or null.
@@ -107,6 +113,11 @@ std::string program_directory() {
 }
 
 void processes_allow_start(bool allow) { start_allowed = allow; }
+
+int spawn_desktop_program(const std::vector<std::string>& argv) {
+    if (argv.empty()) return -1;
+    return spawn_child(argv[0], true, argv, "");
+}
 
 bool host_create_process(const char* const* argv, int argc) {
     if (!argv || argc < 1 || !argv[0]) return false;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // The directory of the running program, with its final slash (empty when
 // it cannot be read): the port's programs stand side by side.
@@ -11,3 +12,8 @@ std::string program_directory();
 
 // Lets the calls start processes (the SDL backend, at start).
 void processes_allow_start(bool allow);
+
+// Starts a program of the desktop found on PATH (the opener, the speech
+// client) with an argument vector, never a shell. Gives its process id, or
+// -1 when it could not start (or starting is not allowed: 0).
+int spawn_desktop_program(const std::vector<std::string>& argv);
