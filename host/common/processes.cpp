@@ -3,6 +3,7 @@
 // the port's own programs, so no data file can choose what runs.
 #include "host/common/processes.h"
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -113,6 +114,35 @@ std::string program_directory() {
 }
 
 void processes_allow_start(bool allow) { start_allowed = allow; }
+
+bool desktop_program_output(const std::vector<std::string>& args, std::string* out) {
+    out->clear();
+    if (!start_allowed || args.empty()) return false;
+    int pipe_ends[2];
+    if (pipe2(pipe_ends, O_CLOEXEC) != 0) return false;
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipe_ends[1], STDOUT_FILENO);
+    pid_t pid = 0;
+    int error = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipe_ends[1]);
+    if (error == 0) {
+        char buffer[1024];
+        ssize_t n;
+        while ((n = read(pipe_ends[0], buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR))
+            if (n > 0) out->append(buffer, static_cast<size_t>(n));
+    }
+    close(pipe_ends[0]);
+    if (error != 0) return false;
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
 
 int spawn_desktop_program(const std::vector<std::string>& argv) {
     if (argv.empty()) return -1;

@@ -17,3 +17,6 @@ void processes_allow_start(bool allow);
 // client) with an argument vector, never a shell. Gives its process id, or
 // -1 when it could not start (or starting is not allowed: 0).
 int spawn_desktop_program(const std::vector<std::string>& argv);
+// Runs such a program to its end and gives what it wrote to its standard
+// output; false when it could not run or did not exit with 0.
+bool desktop_program_output(const std::vector<std::string>& argv, std::string* out);

@@ -225,8 +225,34 @@ void keep_window_position() {
     if (pos.x != asked.x || pos.y != asked.y) host_move_window(HOST_MAIN_WINDOW, pos.x, pos.y);
 }
 
+// F12 (Shift: at the size shown) is the port's own key: no program sees it.
+bool screenshot_key(const SDL_Event& event) {
+    if ((event.type != SDL_KEYDOWN && event.type != SDL_KEYUP) ||
+        event.key.keysym.sym != SDLK_F12)
+        return false;
+    if (event.type == SDL_KEYUP || event.key.repeat) return true;
+    int width = 640, height = 400;
+    if (event.key.keysym.mod & KMOD_SHIFT) {
+        // The picture's rectangle as shown: the logical screen of full
+        // screen stands scaled on the desktop.
+        width = win().picture_rect.w;
+        height = win().picture_rect.h;
+        if (window_state_full_screen()) {
+            ScreenView view = screen_view();
+            width = width * view.width / LOGICAL_SCREEN_WIDTH;
+            height = height * view.height / LOGICAL_SCREEN_HEIGHT;
+        }
+        width = std::max(1, width);
+        height = std::max(1, height);
+    }
+    std::string name;
+    sdl_screenshot(width, height, &name);
+    return true;
+}
+
 void translate_event(const SDL_Event& event) {
     if (event.type == win().wake_event) return;
+    if (screenshot_key(event)) return;
     if (sdl_translate_music_event(event)) return;
     if (sdl_gamepad_event(event, translate_event)) return;
     if (sdl_dialog_key_event(event)) {
@@ -313,8 +339,9 @@ void draw_ui(bool ui_moved) {
     int width = 0, height = 0;
     sdl_ui_size(&width, &height);
     bool strip_visible = sdl_menu_present() && (!window_state_full_screen() || window_state_menu_shown());
-    bool still = !ui_moved && !sdl_box_active() && !sdl_dialog_active() && !sdl_options_active() &&
-                 !sdl_menu_open();
+    bool note = sdl_note_active();
+    bool still = !ui_moved && !note && !sdl_box_active() && !sdl_dialog_active() &&
+                 !sdl_options_active() && !sdl_menu_open();
     SDL_Rect strip_rect{0, 0, width, HOST_MENU_BAR_HEIGHT};
     if (still && strip_visible && w.strip_cached && w.strip && w.strip_width == width) {
         SDL_RenderCopy(w.renderer, w.strip, nullptr, &strip_rect);
@@ -325,8 +352,9 @@ void draw_ui(bool ui_moved) {
     sdl_dialog_draw();
     sdl_options_draw();
     sdl_box_draw();
+    sdl_note_draw(client_top());
     // Whether a menu or a box is up is known once the frame has been laid out.
-    bool strip_only = strip_visible && !sdl_box_active() && !sdl_dialog_active() &&
+    bool strip_only = strip_visible && !note && !sdl_box_active() && !sdl_dialog_active() &&
                       !sdl_options_active() && !sdl_menu_open();
     w.strip_cached =
         strip_only && strip_texture(width) && SDL_SetRenderTarget(w.renderer, w.strip) == 0;
@@ -363,6 +391,7 @@ void sdl_want_frames(int count) { win().frames_wanted = std::max(win().frames_wa
 void sdl_translate_events() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) translate_event(event);
+    sdl_note_active();  // a note whose time is over asks for the frame without it
     while (win().window && win().frames_wanted > 0 && !win().drawing) sdl_draw_frame();
 }
 
@@ -387,7 +416,8 @@ void sdl_draw_frame() {
     }
     // ImGui only when it has something to draw (a program without a menu,
     // such as the picture viewer, skips its frame and its pointer query).
-    if (sdl_menu_present() || sdl_box_active() || sdl_dialog_active() || sdl_options_active())
+    if (sdl_menu_present() || sdl_box_active() || sdl_dialog_active() || sdl_options_active() ||
+        sdl_note_active())
         draw_ui(ui_moved);
     if (screen) {
         SDL_SetRenderTarget(w.renderer, nullptr);
@@ -537,6 +567,7 @@ void host_paint_picture(HostWindow window, const HostPicture* picture, int x, in
     if (SDL_LockTexture(w.picture, nullptr, &pixels, &pitch) != 0) return;
     convert_picture(picture, static_cast<uint32_t*>(pixels), static_cast<size_t>(pitch));
     SDL_UnlockTexture(w.picture);
+    sdl_screenshot_keep(picture);
     w.picture_rect = SDL_Rect{x, y, width, height};
     w.has_picture = true;
 }

@@ -83,5 +83,16 @@ void sdl_options_draw();
 // Esc and Enter; true while the window is up (every key is its own).
 bool sdl_options_key_event(const SDL_Event& event);
 
+// Screenshots (sdl_screenshot.cpp) ----------------------------------------------
+
+// Keeps a copy of the picture painted, for F12.
+void sdl_screenshot_keep(const HostPicture* picture);
+// Saves the kept picture at that size; *name gets the file's name. A note
+// says where it went (or why not).
+bool sdl_screenshot(int width, int height, std::string* name);
+// The note is up (its two seconds not over); drawn with ImGui under top.
+bool sdl_note_active();
+void sdl_note_draw(int top);
+
 // Shift-JIS to UTF-8 as a string.
 std::string sdl_utf8(const char* sjis);
