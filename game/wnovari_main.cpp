@@ -1,6 +1,7 @@
-// The game program: wnovari [--medium DIR] [--prefix DIR].
+// The game program: wnovari [--medium DIR] [--prefix DIR] [--text-out PATH]
+// [--record FILE].
 //
-// The host takes both options: the medium directory (default: the current
+// The host takes the options: the medium directory (default: the current
 // directory) becomes drive D: and the directory the game starts in; the
 // prefix holds drive C:.
 #include <cstdio>
@@ -11,7 +12,8 @@
 
 namespace {
 
-constexpr const char* USAGE = "usage: wnovari [--medium DIR] [--prefix DIR]\n";
+constexpr const char* USAGE =
+    "usage: wnovari [--medium DIR] [--prefix DIR] [--text-out PATH] [--record FILE]\n";
 
 constexpr const char* HELP =
     "\n"
@@ -21,6 +23,10 @@ constexpr const char* HELP =
     "  --prefix DIR   holds drive C: with the settings and the saves; default:\n"
     "                 $NOVARI_PREFIX, else $XDG_DATA_HOME/novari, else\n"
     "                 ~/.local/share/novari\n"
+    "  --text-out PATH  each message as shown, one UTF-8 line, to a file or a FIFO\n"
+    "                 (a FIFO that nobody reads never holds the game up)\n"
+    "  --record FILE  the session's input as a headless script; replay it with\n"
+    "                 novari-kit game MEDIUM --script FILE\n"
     "  -h, --help     this text\n"
     "\n"
     "Keys:\n"
@@ -35,7 +41,13 @@ constexpr const char* HELP =
     "  F2                          auto mode on or off\n"
     "  game pad                    d-pad or stick: arrows; A: Enter; B, Start: Esc\n"
     "  Ctrl+O                      the port's options: music volume and mute, soundfont,\n"
-    "                              full-screen scaling, larger windows, text speed\n";
+    "                              full-screen scaling, larger windows, text speed\n"
+    "  F12                         save the picture as a 640x400 PNG in the pictures\n"
+    "                              directory, under novari/ (Shift+F12: at the window's size)\n"
+    "\n"
+    "Settings ([Port] in RIVOVORO.INI, 1 turns them on):\n"
+    "  CopyText                    each message to the clipboard\n"
+    "  SpeakText                   each message read aloud through speech-dispatcher\n";
 
 bool is_help(const char* word) { return !std::strcmp(word, "--help") || !std::strcmp(word, "-h"); }
 

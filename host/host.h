@@ -524,6 +524,16 @@ void host_text_out(const char* sjis);
 void host_text_out_moved_on();
 
 // ---------------------------------------------------------------------------
+// Replayable sessions: what the machine gives the game besides the player's
+// input, so that a recorded session (wnovari --record) replays alike.
+// ---------------------------------------------------------------------------
+
+// The seed of the scenario's random numbers, from the machine's count: the
+// window writes it into the session journal, the headless backend gives a
+// recorded one back (else this one).
+uint32_t host_random_seed(uint32_t from_machine);
+
+// ---------------------------------------------------------------------------
 // MIDI sequencer device
 // ---------------------------------------------------------------------------
 

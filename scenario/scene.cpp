@@ -304,4 +304,4 @@ void ext_random(const InstructionOperands& o) {
     set_variable("_RAND", value, interpreter.depth);
 }
 
-void ext_seed_random(const InstructionOperands&) { seed_random(tick_count()); }
+void ext_seed_random(const InstructionOperands&) { seed_random(host_random_seed(tick_count())); }

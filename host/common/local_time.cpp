@@ -7,6 +7,7 @@ namespace {
 struct LocalTime {
     bool fixed = false;
     HostDateTime value{};
+    void (*hook)(HostDateTime*) = nullptr;
 };
 
 LocalTime& clock_state() {
@@ -21,7 +22,11 @@ void local_time_fix(const HostDateTime* fixed) {
     if (fixed) clock_state().value = *fixed;
 }
 
-void host_local_time(HostDateTime* out) {
+void local_time_set_hook(void (*hook)(HostDateTime* reading)) { clock_state().hook = hook; }
+
+namespace {
+
+void read_clock(HostDateTime* out) {
     if (clock_state().fixed) {
         *out = clock_state().value;
         return;
@@ -38,4 +43,11 @@ void host_local_time(HostDateTime* out) {
     out->minute = static_cast<uint16_t>(local.tm_min);
     out->second = static_cast<uint16_t>(local.tm_sec);
     out->milliseconds = static_cast<uint16_t>(now.tv_nsec / 1000000);
+}
+
+}  // namespace
+
+void host_local_time(HostDateTime* out) {
+    read_clock(out);
+    if (clock_state().hook) clock_state().hook(out);
 }

@@ -37,6 +37,10 @@ Headless& state() {
 
 }  // namespace
 
+namespace {
+void take_script_time(HostDateTime* reading);
+}  // namespace
+
 void headless_reset() {
     message_queue_clear();
     state().answers.clear();
@@ -48,6 +52,7 @@ void headless_reset() {
     headless_options_reset();
     accelerators_reset();
     safe_write_inject_failure(SafeWriteStep::create, 0, 0);
+    local_time_set_hook(take_script_time);
 }
 
 void headless_answer(int answer) { state().answers.push_back(answer); }
@@ -75,8 +80,16 @@ void headless_write_fail(HeadlessWriteStep step, int error, int count) {
     safe_write_inject_failure(steps[static_cast<int>(step)], error, count);
 }
 
+namespace {
+
+// A recorded session's times stand in for the clock's.
+void take_script_time(HostDateTime* reading) { script_take_time(reading); }
+
+}  // namespace
+
 bool host_start(int* argc, char** argv, const HostProgramInfo* info) {
     if (!host_common_start(argc, argv, info->name)) return false;
+    local_time_set_hook(take_script_time);
     state().program = true;
     headless_set_log_limit(HEADLESS_LOG_LIMIT);
     int out = 1;

@@ -34,6 +34,10 @@ void script_note_tick();
 // A message has been taken from the queue (keys move the key state).
 void script_note_taken(const HostMessage& msg);
 void script_reset();
+// The script's next reading of the local clock, or of the random seed;
+// false when it has none left.
+bool script_take_time(HostDateTime* out);
+bool script_take_seed(uint32_t* out);
 
 // A message box is up: the script's input is the box's, not a dialog's.
 bool headless_box_up();

@@ -10,6 +10,9 @@
 //   pad press BUTTON  a game pad's button (a, b, start, up, down, left, right)
 //   pad release BUTTON  goes down or up, as the keys it stands for
 //   pad unplug        the pad goes away, letting go of what it held
+//   down BUTTON X Y   presses the button at X, Y (no move) and holds it
+//   up BUTTON X Y     lets it go at X, Y
+//   menu ID           chooses the window menu's command ID
 //   answer ANSWER     ok, cancel, yes or no for the next message box or dialog
 //                     (in a dialog: ok presses its first push button, cancel is Escape)
 //   type TEXT         the rest of the line (UTF-8) into the dialog's edit box
@@ -23,6 +26,12 @@
 //                     mute on|off, scaling fit|whole|stretch, text
 //                     scenario|instant, size WxH, soundfont PATH (the rest of
 //                     the line; nothing for the system's); waits for the window
+//   time Y-M-D H:M:S[.mmm]  a reading of the local clock (a save's date)
+//   seed N            a seed the machine gave the random numbers
+//
+// "time" and "seed" stand for the machine's readings, as a recorded session
+// wrote them down: each reading the game takes gets the next one given,
+// wherever it stands in the script; past the last, the machine's own.
 //
 // While a dialog is up, press, click and answer go to it (keys on their
 // press), and type waits for one. While the options window is up, answer
@@ -44,6 +53,8 @@
 #include "host/common/gamepad.h"
 #include "host/common/message_box.h"
 #include "host/common/window_state.h"
+#include "host/common/script_words.h"
+#include "host/common/session_journal.h"
 #include "host/headless/headless.h"
 #include "host/headless/headless_internal.h"
 #include "host/host.h"
@@ -51,8 +62,8 @@
 namespace {
 
 enum class Op {
-    wait, idle, press, release, move, click, wheel, pad, unplug, answer, save, end, type, close, until,
-    option
+    wait, idle, press, release, move, click, down, up, menu, wheel, pad, unplug,
+    answer, save, end, type, close, until, option,
 };
 
 struct Command {
@@ -70,6 +81,11 @@ struct Script {
     std::string name;
     std::vector<Command> commands;
     size_t next = 0;
+    // The machine's readings, in order.
+    std::vector<HostDateTime> times;
+    size_t next_time = 0;
+    std::vector<uint32_t> seeds;
+    size_t next_seed = 0;
     bool ended = false;
     // The command in progress.
     bool started = false;
@@ -98,45 +114,9 @@ struct Script {
 
 Script script;
 
-struct KeyName {
-    const char* name;
-    int vk;
-};
-
-const KeyName key_names[] = {
-    {"Backspace", VK_BACK}, {"Tab", VK_TAB},         {"Clear", VK_CLEAR},
-    {"Enter", VK_RETURN},   {"Return", VK_RETURN},   {"Shift", VK_SHIFT},
-    {"Ctrl", VK_CONTROL},   {"Control", VK_CONTROL}, {"Alt", VK_MENU},
-    {"Escape", VK_ESCAPE},  {"Esc", VK_ESCAPE},      {"Space", VK_SPACE},
-    {"PageUp", VK_PRIOR},   {"PageDown", VK_NEXT},   {"End", VK_END},
-    {"Home", VK_HOME},      {"Left", VK_LEFT},       {"Up", VK_UP},
-    {"Right", VK_RIGHT},    {"Down", VK_DOWN},       {"Insert", VK_INSERT},
-    {"Delete", VK_DELETE},  {"Help", VK_HELP},       {"Multiply", VK_MULTIPLY},
-    {"Add", VK_ADD},        {"Separator", VK_SEPARATOR}, {"Subtract", VK_SUBTRACT},
-    {"Decimal", VK_DECIMAL}, {"Divide", VK_DIVIDE},
-};
-
 bool same_word(const char* a, const char* b) { return strcasecmp(a, b) == 0; }
 
-// The virtual-key code of a key name, or 0.
-int parse_key(const char* name) {
-    size_t n = std::strlen(name);
-    if (n == 1 && std::isalnum(static_cast<unsigned char>(name[0]))) {
-        return std::toupper(static_cast<unsigned char>(name[0]));
-    }
-    if (n == 7 && strncasecmp(name, "Numpad", 6) == 0 && std::isdigit((unsigned char)name[6])) {
-        return VK_NUMPAD0 + (name[6] - '0');
-    }
-    if ((n == 2 || n == 3) && (name[0] == 'F' || name[0] == 'f')) {
-        char* end = nullptr;
-        long f = std::strtol(name + 1, &end, 10);
-        if (*end == '\0' && f >= 1 && f <= 12) return VK_F1 + static_cast<int>(f) - 1;
-    }
-    for (const KeyName& k : key_names) {
-        if (same_word(k.name, name)) return k.vk;
-    }
-    return 0;
-}
+int parse_key(const char* name) { return script_key_code(name); }
 
 bool parse_number(const char* text, int low, int high, int* out) {
     if (!text) return false;
@@ -148,13 +128,7 @@ bool parse_number(const char* text, int low, int high, int* out) {
     return true;
 }
 
-int parse_button(const char* name) {
-    if (!name) return 0;
-    if (same_word(name, "left")) return static_cast<int>(MK_LBUTTON);
-    if (same_word(name, "right")) return static_cast<int>(MK_RBUTTON);
-    if (same_word(name, "middle")) return static_cast<int>(MK_MBUTTON);
-    return 0;
-}
+int parse_button(const char* name) { return script_button_flag(name); }
 
 // An answer by the name the event log gives it, in any case.
 int parse_answer(const char* name) {
@@ -258,6 +232,8 @@ bool parse_option(const std::string& words, int line, std::vector<Command>* out)
 
 // One line into a command; false with the error recorded.
 bool parse_line(char* text, int line, std::vector<Command>* out) {
+    // A comment may hold any words.
+    if (text[std::strspn(text, " \t")] == '#') return true;
     std::string rest;
     if (rest_of_line(text, "type", &rest)) return parse_type(rest, line, out);
     if (rest_of_line(text, "until", &rest)) return parse_until(rest, line, out);
@@ -313,6 +289,32 @@ bool parse_line(char* text, int line, std::vector<Command>* out) {
             return fail(line, std::string("pad: unknown button '") + words[2] +
                                   "' (a, b, start, up, down, left, right)");
         }
+    } else if ((same_word(name, "down") || same_word(name, "up")) && want(3)) {
+        c.op = same_word(name, "down") ? Op::down : Op::up;
+        c.a = parse_button(words[1]);
+        if (c.a == 0) return fail(line, std::string(name) + ": the button must be left, right or middle");
+        if (!parse_number(words[2], 0, 639, &c.b) || !parse_number(words[3], 0, 399, &c.c)) {
+            return fail(line, std::string(name) +
+                                  ": the position must lie in the picture (0..639, 0..399)");
+        }
+    } else if (same_word(name, "menu") && want(1)) {
+        c.op = Op::menu;
+        if (!parse_number(words[1], 1, 0xFFFF, &c.a)) return fail(line, "menu: bad command id");
+    } else if (same_word(name, "seed") && want(1)) {
+        char* end = nullptr;
+        errno = 0;
+        unsigned long value = std::strtoul(words[1], &end, 10);
+        if (end == words[1] || *end || errno || value > 0xFFFFFFFFul || words[1][0] == '-')
+            return fail(line, "seed: give a number 0..4294967295");
+        script.seeds.push_back(static_cast<uint32_t>(value));
+        return true;
+    } else if (same_word(name, "time") && want(2)) {
+        HostDateTime t{};
+        std::string stamp = std::string(words[1]) + " " + words[2];
+        if (!journal_parse_time(stamp.c_str(), &t))
+            return fail(line, "time: give YYYY-MM-DD HH:MM:SS or YYYY-MM-DD HH:MM:SS.mmm");
+        script.times.push_back(t);
+        return true;
     } else if (same_word(name, "answer") && want(1)) {
         c.op = Op::answer;
         c.a = parse_answer(words[1]);
@@ -516,6 +518,16 @@ bool run_command(const Command& c, uint64_t* due) {
         if (clock_now_ms() < script.due) return false;
         post_button(c.a, false);
         return true;
+    case Op::down:
+    case Op::up:
+        script.x = c.b;
+        script.y = c.c;
+        post_button(c.a, c.op == Op::down);
+        return true;
+    case Op::menu:
+        if (!headless_choose_menu(static_cast<uint16_t>(c.a)))
+            host_log("script: menu %d is not there or not enabled", c.a);
+        return true;
     case Op::answer:
         if (!headless_dialog_answer(c.a) && !headless_options_answer(c.a)) headless_answer(c.a);
         return true;
@@ -687,6 +699,24 @@ bool headless_load_script(const char* host_path) {
 }
 
 const char* headless_script_error() { return script.error.c_str(); }
+
+bool script_take_time(HostDateTime* out) {
+    if (script.next_time >= script.times.size()) return false;
+    *out = script.times[script.next_time++];
+    return true;
+}
+
+bool script_take_seed(uint32_t* out) {
+    if (script.next_seed >= script.seeds.size()) return false;
+    *out = script.seeds[script.next_seed++];
+    return true;
+}
+
+uint32_t host_random_seed(uint32_t from_machine) {
+    uint32_t seed = from_machine;
+    script_take_seed(&seed);
+    return seed;
+}
 
 bool headless_script_done() { return script.ended || script.next >= script.commands.size(); }
 

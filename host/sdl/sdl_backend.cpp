@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "host/common/event_log.h"
 #include "host/common/host_options.h"
@@ -15,8 +16,28 @@
 #include "host/sdl/sdl_window.h"
 #include "host/sdl/sdl_timer.h"
 
+// Takes --record FILE out of argv and starts the journal.
+bool start_recording(int* argc, char** argv, const char* program) {
+    int out = 1;
+    for (int i = 1; i < *argc; ++i) {
+        if (std::strcmp(argv[i], "--record") != 0) {
+            argv[out++] = argv[i];
+            continue;
+        }
+        std::string error = "--record needs a file";
+        if (i + 1 >= *argc || !sdl_record_start(argv[++i], &error)) {
+            std::fprintf(stderr, "%s: cannot record the session: %s\n", program, error.c_str());
+            return false;
+        }
+    }
+    *argc = out;
+    argv[out] = nullptr;
+    return true;
+}
+
 bool host_start(int* argc, char** argv, const HostProgramInfo* info) {
     if (!host_common_start(argc, argv, info->name)) return false;
+    if (!start_recording(argc, argv, info->name)) return false;
     if (std::getenv("NOVARI_LOG")) event_log_echo(true);
     processes_allow_start(true);
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) {
@@ -55,7 +76,10 @@ bool host_peek_message(HostMessage* out, bool remove) {
     if (!message_queue_front(out, remove)) {
         return window_paint_take(out, remove) || sdl_window_timer_message(out, remove);
     }
-    if (remove) sdl_note_key_message_taken(*out);
+    if (remove) {
+        sdl_note_key_message_taken(*out);
+        sdl_record_taken(*out);
+    }
     return true;
 }
 

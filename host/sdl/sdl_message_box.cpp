@@ -200,6 +200,7 @@ int host_message_box(HostWindow, const char* text, const char* caption, uint32_t
     host_invalidate_rect(HOST_MAIN_WINDOW, nullptr, false);
     sdl_want_frames(2);
     box_log_answer(caption_utf8.c_str(), text_utf8.c_str(), answer);
+    sdl_record_answer(style, answer);
     if (quit_seen) host_post_quit_message(static_cast<int>(quit.wparam));
     return answer;
 }

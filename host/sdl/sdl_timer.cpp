@@ -46,6 +46,8 @@ bool passed(uint32_t now, uint32_t due) { return static_cast<int32_t>(now - due)
 
 uint32_t host_tick_count_ms() { return SDL_GetTicks(); }
 
+uint32_t sdl_ticks_run() { return clock_state().ticks.load(); }
+
 // SDL's timer thread keeps any period from a millisecond up.
 bool host_timer_caps(HostTimerCaps* out) {
     out->period_min = 1;

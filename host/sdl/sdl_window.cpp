@@ -246,7 +246,7 @@ bool screenshot_key(const SDL_Event& event) {
         height = std::max(1, height);
     }
     std::string name;
-    sdl_screenshot(width, height, &name);
+    if (sdl_screenshot(width, height, &name)) sdl_record_screenshot(name);
     return true;
 }
 
@@ -372,6 +372,12 @@ void draw_ui(bool ui_moved) {
 }  // namespace
 
 SDL_Window* sdl_window() { return win().window; }
+
+void sdl_client_to_picture(int client_x, int client_y, int* x, int* y) {
+    const SDL_Rect& r = win().picture_rect;
+    *x = r.w > 0 ? std::clamp((client_x - r.x) * 640 / r.w, 0, 639) : 0;
+    *y = r.h > 0 ? std::clamp((client_y - r.y) * 400 / r.h, 0, 399) : 0;
+}
 SDL_Renderer* sdl_renderer() { return win().renderer; }
 bool sdl_full_screen() { return window_state_full_screen(); }
 

@@ -83,6 +83,9 @@ void sdl_options_draw();
 // Esc and Enter; true while the window is up (every key is its own).
 bool sdl_options_key_event(const SDL_Event& event);
 
+// The picture position shown at a client position (clamped to the picture).
+void sdl_client_to_picture(int client_x, int client_y, int* x, int* y);
+
 // Screenshots (sdl_screenshot.cpp) ----------------------------------------------
 
 // Keeps a copy of the picture painted, for F12.
@@ -93,6 +96,15 @@ bool sdl_screenshot(int width, int height, std::string* name);
 // The note is up (its two seconds not over); drawn with ImGui under top.
 bool sdl_note_active();
 void sdl_note_draw(int top);
+
+// The session journal of --record (sdl_record.cpp) ------------------------------
+
+bool sdl_record_start(const char* host_path, std::string* error);
+// A message the program took from the queue: the player's input is written down.
+void sdl_record_taken(const HostMessage& msg);
+// The player's answer to a message box of that style.
+void sdl_record_answer(uint32_t style, int answer);
+void sdl_record_screenshot(const std::string& name);
 
 // Shift-JIS to UTF-8 as a string.
 std::string sdl_utf8(const char* sjis);
