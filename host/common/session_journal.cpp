@@ -99,6 +99,11 @@ void journal_button(uint32_t tick, uintptr_t button, bool down, int x, int y) {
     line("%s %s %d %d", down ? "down" : "up", name, j.x, j.y);
 }
 
+void journal_wheel(uint32_t tick, int notches) {
+    if (notches == 0 || !at(tick)) return;
+    line("wheel %s %d", notches > 0 ? "up" : "down", notches > 0 ? notches : -notches);
+}
+
 void journal_menu(uint32_t tick, unsigned id) {
     if (at(tick)) line("menu %u", id);
 }

@@ -20,6 +20,8 @@ void journal_key(uint32_t tick, int virtual_key, bool down);
 // Positions are picture positions (0..639, 0..399).
 void journal_move(uint32_t tick, int x, int y);
 void journal_button(uint32_t tick, uintptr_t button, bool down, int x, int y);
+// Whole notches of the wheel, positive away from the player.
+void journal_wheel(uint32_t tick, int notches);
 void journal_menu(uint32_t tick, unsigned id);
 void journal_answer(uint32_t tick, int answer);
 void journal_close_request(uint32_t tick);

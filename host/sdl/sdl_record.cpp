@@ -2,6 +2,8 @@
 // queue, at the tick it is taken, written as a headless script (see
 // host/common/session_journal.h). A message taken at tick N is posted at
 // tick N in the replay, so the game meets it in the same state.
+#include <algorithm>
+
 #include "host/common/local_time.h"
 #include "host/common/session_journal.h"
 #include "host/sdl/sdl_timer.h"
@@ -52,6 +54,14 @@ void sdl_record_taken(const HostMessage& msg) {
     case WM_RBUTTONUP: record_button(tick, MK_RBUTTON, false, msg.lparam); return;
     case WM_MBUTTONDOWN: record_button(tick, MK_MBUTTON, true, msg.lparam); return;
     case WM_MBUTTONUP: record_button(tick, MK_MBUTTON, false, msg.lparam); return;
+    case WM_MOUSEWHEEL: {
+        // The script turns whole notches: a smooth wheel's parts of one count as one.
+        int turn = static_cast<int16_t>((msg.wparam >> 16) & 0xFFFF);
+        int notches = (turn + (turn > 0 ? WHEEL_DELTA / 2 : -WHEEL_DELTA / 2)) / WHEEL_DELTA;
+        if (notches == 0) notches = turn > 0 ? 1 : -1;
+        journal_wheel(tick, std::clamp(notches, -100, 100));
+        return;
+    }
     case WM_COMMAND:
         journal_menu(tick, static_cast<unsigned>(msg.wparam & 0xFFFF));
         return;

@@ -46,6 +46,8 @@ void record_session() {
     journal_key(12, VK_F1 + 11, true);
     journal_key(12, 0xE5, true);  // no name in the script
     journal_seed(4242);
+    journal_wheel(14, 3);
+    journal_wheel(14, -1);
     journal_menu(20, 40012);
     journal_time(HostDateTime{2027, 1, 6, 2, 9, 5, 7, 31});
     journal_save(30, "novari-20270102-090507.png");
@@ -60,7 +62,8 @@ TEST_F(JournalTest, OneScriptLineAnEventAfterTheWaitUpToItsTick) {
     EXPECT_EQ(lines(),
               "wait 3\npress Enter\nwait 2\nrelease Enter\nmove 100 200\nwait 4\nmove 639 0\n"
               "wait 3\ndown right 320 240\nup right 321 240\npress F12\n"
-              "# key 0xE5 pressed: it has no name in the script\nseed 4242\nwait 8\nmenu 40012\n"
+              "# key 0xE5 pressed: it has no name in the script\nseed 4242\nwait 2\nwheel up 3\n"
+              "wheel down 1\nwait 6\nmenu 40012\n"
               "time 2027-01-02 09:05:07.031\nwait 10\nsave novari-20270102-090507.png\nwait 1\n"
               "answer OK\nwait 9\nclose\n");
 }
