@@ -113,6 +113,27 @@ void journal_answer(uint32_t tick, int answer) {
     if (at(tick)) line("answer %s", box_answer_name(answer));
 }
 
+void journal_options(uint32_t tick, const HostPortOptions& before, const HostPortOptions& after,
+                     bool taken) {
+    if (!at(tick)) return;
+    if (taken) {
+        static const char* const scalings[] = {"fit", "whole", "stretch"};
+        if (after.music_volume != before.music_volume) line("option volume %d", after.music_volume);
+        if (after.music_muted != before.music_muted)
+            line("option mute %s", after.music_muted ? "on" : "off");
+        if (after.scaling != before.scaling && after.scaling <= HOST_SCALING_STRETCH)
+            line("option scaling %s", scalings[after.scaling]);
+        if (after.instant_text != before.instant_text)
+            line("option text %s", after.instant_text ? "instant" : "scenario");
+        if (after.size != before.size && after.size >= 0 && after.size < HOST_OPTION_SIZES)
+            line("option size %dx%d", after.sizes[after.size].width, after.sizes[after.size].height);
+        if (std::strcmp(after.soundfont, before.soundfont) != 0 &&
+            !std::strpbrk(after.soundfont, "\r\n"))
+            line("option soundfont %s", after.soundfont);
+    }
+    line("answer %s", box_answer_name(taken ? IDOK : IDCANCEL));
+}
+
 void journal_close_request(uint32_t tick) {
     if (at(tick)) line("close");
 }

@@ -24,6 +24,10 @@ void journal_button(uint32_t tick, uintptr_t button, bool down, int x, int y);
 void journal_wheel(uint32_t tick, int notches);
 void journal_menu(uint32_t tick, unsigned id);
 void journal_answer(uint32_t tick, int answer);
+// What the player changed in the port's options window (the script's
+// "option" lines), then how it was left (an "answer").
+void journal_options(uint32_t tick, const HostPortOptions& before, const HostPortOptions& after,
+                     bool taken);
 void journal_close_request(uint32_t tick);
 // A screenshot the player took: the replay saves the picture under the same name.
 void journal_save(uint32_t tick, const char* name);

@@ -245,6 +245,7 @@ bool host_port_options(HostWindow, HostPortOptions* given) {
     bool quit_seen = run_options_loop(&quit);
     SDL_StopTextInput();
     bool taken = options.answer == IDOK;
+    sdl_record_options(*given, options.shown, taken);
     if (taken) *given = options.shown;
     options.active = false;
     host_send_message(HOST_MAIN_WINDOW, WM_SETFOCUS, 0, 0);

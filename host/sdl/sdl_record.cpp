@@ -78,6 +78,10 @@ void sdl_record_answer(uint32_t style, int answer) {
     if ((style & 0x0F) != MB_OK) journal_answer(sdl_ticks_run(), answer);
 }
 
+void sdl_record_options(const HostPortOptions& before, const HostPortOptions& after, bool taken) {
+    journal_options(sdl_ticks_run(), before, after, taken);
+}
+
 void sdl_record_screenshot(const std::string& name) { journal_save(sdl_ticks_run(), name.c_str()); }
 
 uint32_t host_random_seed(uint32_t from_machine) {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "host/common/language.h"
 #include "host/common/picture_convert.h"
 #include "host/common/png_io.h"
 #include "host/common/processes.h"
@@ -35,14 +36,6 @@ struct Screenshots {
 Screenshots& shots() {
     static Screenshots* s = new Screenshots;
     return *s;
-}
-
-bool japanese() {
-    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        const char* value = std::getenv(name);
-        if (value && *value) return std::strncmp(value, "ja", 2) == 0;
-    }
-    return false;
 }
 
 // What xdg-user-dir says, unless it names the home directory itself (its
@@ -131,10 +124,10 @@ bool sdl_screenshot(int width, int height, std::string* name) {
     }
     if (saved) {
         host_log("screenshot %s (%dx%d)", file.c_str(), width, height);
-        show_note((japanese() ? "画面を保存しました: " : "Screenshot saved: ") + *name);
+        show_note((desktop_language_is_japanese() ? "画面を保存しました: " : "Screenshot saved: ") + *name);
     } else {
         host_log("screenshot in %s failed: %s", s.directory.c_str(), error.c_str());
-        show_note((japanese() ? "画面を保存できません: " : "Cannot save the screenshot: ") +
+        show_note((desktop_language_is_japanese() ? "画面を保存できません: " : "Cannot save the screenshot: ") +
                   s.directory + " (" + error + ")");
     }
     return saved;

@@ -105,6 +105,8 @@ void sdl_record_taken(const HostMessage& msg);
 // The player's answer to a message box of that style.
 void sdl_record_answer(uint32_t style, int answer);
 void sdl_record_screenshot(const std::string& name);
+// How the player left the options window.
+void sdl_record_options(const HostPortOptions& before, const HostPortOptions& after, bool taken);
 
 // Shift-JIS to UTF-8 as a string.
 std::string sdl_utf8(const char* sjis);

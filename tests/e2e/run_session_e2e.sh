@@ -6,7 +6,8 @@
 # into the pictures directory; the window is closed. Then novari-kit game
 # replays the journal: the same save file, the same picture at that last
 # wait (the replay saves it under the screenshot's name) and the same lines
-# of --text-out.
+# of --text-out. The window's session also has each message read aloud, by
+# a stand-in for spd-say.
 #
 # usage: run_session_e2e.sh WNOVARI NOVARI_KIT MEDIUM WORK_DIR   (exit 77: skipped)
 set -euo pipefail
@@ -34,9 +35,16 @@ settings() {
 }
 settings "$work/prefix"
 settings "$work/replay/prefix"
+# The session reads every message aloud (and copies it): a stand-in spd-say
+# notes what it is asked.
+printf '[Port]\r\nSpeakText=1\r\nCopyText=1\r\n' >>"$work/prefix/drive_c/WINDOWS/RIVOVORO.INI"
+mkdir -p "$work/bin"
+printf '#!/bin/sh\nprintf "%%s\\n" "$*" >>"$NOVARI_E2E_SPEECH"\n' >"$work/bin/spd-say"
+chmod +x "$work/bin/spd-say"
 log=$work/window.log
 # No pictures directory configured: xdg-user-dir gives the home, so ~/Pictures.
-(cd "$medium" && HOME=$work/home XDG_CONFIG_HOME=$work/home/.config exec "$program" \
+(cd "$medium" && HOME=$work/home XDG_CONFIG_HOME=$work/home/.config PATH="$work/bin:$PATH" \
+    NOVARI_E2E_SPEECH=$work/speech.txt exec "$program" \
     --prefix "$work/prefix" --record "$work/session.txt" --text-out "$work/text.txt") 2>"$log" &
 app_pid=$!
 trap 'kill "$app_pid" "$wm_pid" 2>/dev/null || true' EXIT
@@ -150,4 +158,13 @@ echo "ok: the same picture at the last wait"
 cmp "$work/text.txt" "$work/replay-text.txt" || fail "the replay's text out differs"
 [ -s "$work/text.txt" ] || fail "no text out"
 echo "ok: the same $(wc -l <"$work/text.txt") lines of text out"
+# Each line was said (cutting off what was still being said), and each click
+# that went on stopped it.
+first=$(head -n 1 "$work/text.txt")
+[ "$(head -n 1 "$work/speech.txt")" = "-C -l ja -- $first" ] || fail "the first message was not said: $(head -n 1 "$work/speech.txt")"
+said=$(grep -c -- '^-C -l ja -- ' "$work/speech.txt" || true)
+stopped=$(grep -cx -- '-C' "$work/speech.txt" || true)
+[ "$said" = "$(wc -l <"$work/text.txt")" ] || fail "$said messages said, not $(wc -l <"$work/text.txt")"
+[ "$stopped" -gt 0 ] || fail "going on never stopped the speech"
+echo "ok: speech-dispatcher was asked to say each message ($said) and to stop ($stopped times)"
 echo "PASS"

@@ -68,6 +68,29 @@ TEST_F(JournalTest, OneScriptLineAnEventAfterTheWaitUpToItsTick) {
               "answer OK\nwait 9\nclose\n");
 }
 
+TEST_F(JournalTest, TheOptionsWindowGivesTheOptionsChangedAndItsAnswer) {
+    std::string error;
+    ASSERT_TRUE(journal_open(dir.path("session.txt").c_str(), &error)) << error;
+    HostPortOptions before{};
+    before.music_volume = 100;
+    before.sizes[0] = {640, 400, true};
+    before.sizes[3] = {1920, 1200, true};
+    HostPortOptions after = before;
+    after.music_volume = 40;
+    after.scaling = HOST_SCALING_WHOLE;
+    after.instant_text = true;
+    after.size = 3;
+    std::snprintf(after.soundfont, sizeof after.soundfont, "/usr/share/sounds/sf2/a b.sf2");
+    journal_options(10, before, after, true);
+    journal_options(12, before, after, false);  // cancelled: nothing changed
+    journal_options(12, before, before, true);
+    EXPECT_EQ(lines(),
+              "wait 10\noption volume 40\noption scaling whole\noption text instant\n"
+              "option size 1920x1200\noption soundfont /usr/share/sounds/sf2/a b.sf2\nanswer OK\n"
+              "wait 2\nanswer Cancel\nanswer OK\n");
+    ASSERT_TRUE(headless_load_script(dir.path("session.txt").c_str())) << headless_script_error();
+}
+
 TEST_F(JournalTest, AJournalThatCannotBeWrittenIsRefused) {
     std::string error;
     EXPECT_FALSE(journal_open(dir.path("no/such/session.txt").c_str(), &error));
