@@ -107,9 +107,9 @@ e2e_click() {
 }
 
 # Waits until the event log $log (NOVARI_LOG's lines) has COUNT lines holding
-# TEXT, else calls the script's fail.
-wait_log() {  # TEXT COUNT
-    for _ in $(seq 400); do
+# TEXT, else (after about 20 seconds, or SECONDS) calls the script's fail.
+wait_log() {  # TEXT COUNT [SECONDS]
+    for _ in $(seq $((${3:-20} * 20))); do
         [ "$(grep -cF -- "$1" "$log" || true)" -ge "$2" ] && return 0
         sleep 0.05
     done

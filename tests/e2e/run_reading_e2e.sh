@@ -4,7 +4,7 @@
 # 4) shows the backlog over the picture, turned down (button 5) past its end
 # closes it, and the picture is back as it was; Page Up opens it again and
 # Esc closes it. Screenshots stay in WORK_DIR (before.png, backlog.png,
-# after.png).
+# after.png). Then Ctrl held skips and F2 turns the auto mode on.
 #
 # usage: run_reading_e2e.sh PROGRAM WORK_DIR MEDIUM   (exit 77: skipped)
 set -euo pipefail
@@ -86,6 +86,17 @@ sleep 0.3
 e2e_press Return
 wait_log "wait: click" 9
 echo "ok: Page Up and Esc"
+
+# Ctrl held on its own passes the click waits; F2 turns the auto mode on.
+xdotool keydown --window "$wid" ctrl
+wait_log "wait: passed by skip" 1
+xdotool keyup --window "$wid" ctrl
+echo "ok: skip"
+e2e_press F2
+wait_log "reading: auto mode on" 1
+# A page of text, or the slow scroll of a picture pair that skip may have reached.
+wait_log "wait: passed by auto" 1 60
+echo "ok: auto"
 
 kill "$app_pid" 2>/dev/null || true
 wait "$app_pid" 2>/dev/null || true
