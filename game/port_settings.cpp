@@ -9,10 +9,11 @@
 #include "game/main_window.h"
 #include "game/settings.h"
 #include "scenario/message_window.h"
+#include "scenario/reading.h"
 
 namespace {
 
-constexpr PortSettings DEFAULTS = {100, false, {}, HOST_SCALING_FIT, false};
+constexpr PortSettings DEFAULTS = {100, false, {}, HOST_SCALING_FIT, false, false};
 constexpr const char* SCALING_NAMES[] = {"fit", "whole", "stretch"};
 
 PortSettings current = DEFAULTS;
@@ -59,6 +60,7 @@ HostPortOptions options_shown(HostWindow window) {
     std::memcpy(o.soundfont, current.soundfont, sizeof o.soundfont);
     o.scaling = current.scaling;
     o.instant_text = current.instant_text;
+    o.auto_mode = auto_mode();  // as F2 may have left it
     HostDisplayInfo display{};
     host_display_info(&display);
     int bar = host_menu_bar_height(window);
@@ -80,6 +82,7 @@ PortSettings settings_from(const HostPortOptions& o) {
     s.soundfont[sizeof s.soundfont - 1] = '\0';
     s.scaling = o.scaling <= HOST_SCALING_STRETCH ? o.scaling : HOST_SCALING_FIT;
     s.instant_text = o.instant_text;
+    s.auto_mode = o.auto_mode;
     return s;
 }
 
@@ -106,6 +109,11 @@ void take(HostWindow window, const PortSettings& next) {
     if (current.instant_text != old.instant_text) {
         set_instant_text(current.instant_text);
         write_key(PORT_TEXT_SPEED, current.instant_text ? "instant" : "scenario");
+    }
+    set_auto_mode(next.auto_mode);
+    if (next.auto_mode != old.auto_mode) {
+        current.auto_mode = next.auto_mode;
+        write_number(PORT_AUTO_MODE, current.auto_mode);
     }
 }
 
@@ -146,6 +154,7 @@ void read_port_settings() {
     current.scaling = port_scaling_from_text(text);
     read_text(PORT_TEXT_SPEED, text, sizeof text);
     current.instant_text = port_instant_from_text(text);
+    current.auto_mode = host_get_profile_int(PORT_SECTION, PORT_AUTO_MODE, 0, SETTINGS_FILE_NAME) != 0;
 }
 
 void apply_port_settings(HostWindow window) {
@@ -153,6 +162,7 @@ void apply_port_settings(HostWindow window) {
     if (heard_volume(current) != heard_volume(DEFAULTS)) host_midi_set_volume(heard_volume(current));
     if (current.scaling != DEFAULTS.scaling) host_set_full_screen_scaling(window, current.scaling);
     set_instant_text(current.instant_text);
+    set_auto_mode(current.auto_mode);
 }
 
 void run_port_options(HostWindow window) {

@@ -16,6 +16,7 @@ constexpr const char* PORT_MUSIC_MUTE = "MusicMute";      // 1 muted, default 0
 constexpr const char* PORT_SOUNDFONT = "SoundFont";       // a host path, default none
 constexpr const char* PORT_SCALING = "Scaling";           // fit, whole or stretch
 constexpr const char* PORT_TEXT_SPEED = "TextSpeed";      // scenario or instant
+constexpr const char* PORT_AUTO_MODE = "AutoMode";        // 1 on, default 0
 
 struct PortSettings {
     int music_volume;
@@ -23,6 +24,7 @@ struct PortSettings {
     char soundfont[HOST_SOUNDFONT_PATH];
     HostScaling scaling;
     bool instant_text;
+    bool auto_mode;  // as stored; F2 turns the running game's own
 };
 
 // The window sizes the options offer: the size menu's three and 3x, 4x.

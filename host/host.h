@@ -724,6 +724,7 @@ struct HostPortOptions {
     char soundfont[HOST_SOUNDFONT_PATH];  // a host path; empty: the system's
     HostScaling scaling;
     bool instant_text;  // else the scenario's own speed
+    bool auto_mode;     // click waits go on by themselves (also F2)
     HostWindowSize sizes[HOST_OPTION_SIZES];
     int size;  // the window's size among them; -1 for none (full screen, another size)
 };

@@ -26,7 +26,12 @@ uint32_t waited() { return ticks_elapsed() - reading.wait_start; }
 
 }  // namespace
 
-bool auto_mode() { return reading.auto_mode; }
+// With the F2 presses so far, wherever they came (the text and the click
+// waits take them as they go; a press on the title waits for a reader).
+bool auto_mode() {
+    follow_auto_key();
+    return reading.auto_mode;
+}
 
 void set_auto_mode(bool on) {
     if (on == reading.auto_mode) return;

@@ -21,6 +21,7 @@ constexpr uint32_t AUTO_BASE_TICKS = 50;
 constexpr uint32_t AUTO_TICKS_PER_CHARACTER = 5;
 constexpr uint32_t AUTO_MAX_TICKS = 1500;
 
+// The mode with every F2 pressed so far.
 bool auto_mode();
 void set_auto_mode(bool on);
 uint32_t auto_pause_ticks(int characters);

@@ -36,10 +36,10 @@ std::string size_name(const HostPortOptions& o) {
 std::string describe(const HostPortOptions& o) {
     char line[HOST_SOUNDFONT_PATH + 200];
     std::snprintf(line, sizeof line,
-                  "volume %d, mute %s, soundfont \"%s\", scaling %s, text %s, size %s",
+                  "volume %d, mute %s, soundfont \"%s\", scaling %s, text %s, size %s, auto %s",
                   o.music_volume, o.music_muted ? "on" : "off", o.soundfont,
                   scaling_name(o.scaling), o.instant_text ? "instant" : "scenario",
-                  size_name(o).c_str());
+                  size_name(o).c_str(), o.auto_mode ? "on" : "off");
     return line;
 }
 
@@ -116,6 +116,8 @@ bool headless_options_set(const char* name, const char* value) {
                                                      : HOST_SCALING_FIT;
     } else if (!std::strcmp(name, "text")) {
         o.instant_text = !std::strcmp(value, "instant");
+    } else if (!std::strcmp(name, "auto")) {
+        o.auto_mode = !std::strcmp(value, "on");
     } else if (!std::strcmp(name, "soundfont")) {
         std::snprintf(o.soundfont, sizeof o.soundfont, "%s", value);
     } else if (!std::strcmp(name, "size")) {

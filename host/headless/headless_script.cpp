@@ -24,7 +24,7 @@
 //   close             the window's close request, as its close button sends
 //   option NAME VALUE one setting in the port's options window: volume 0..100,
 //                     mute on|off, scaling fit|whole|stretch, text
-//                     scenario|instant, size WxH, soundfont PATH (the rest of
+//                     scenario|instant, auto on|off, size WxH, soundfont PATH (the rest of
 //                     the line; nothing for the system's); waits for the window
 //   time Y-M-D H:M:S[.mmm]  a reading of the local clock (a save's date)
 //   seed N            a seed the machine gave the random numbers
@@ -188,6 +188,7 @@ const OptionWords option_words[] = {
     {"mute", {"on", "off"}},
     {"scaling", {"fit", "whole", "stretch"}},
     {"text", {"scenario", "instant"}},
+    {"auto", {"on", "off"}},
     {"size", {}},
     {"soundfont", {}},
 };

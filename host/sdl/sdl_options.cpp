@@ -60,6 +60,7 @@ constexpr Label WINDOW_SIZE = {"ウィンドウの大きさ", "Window size"};
 constexpr Label TEXT_SPEED = {"文字の速さ", "Text speed"};
 constexpr Label TEXT_SCENARIO = {"シナリオのとおり", "As the scenario says"};
 constexpr Label TEXT_INSTANT = {"瞬時に", "Instant"};
+constexpr Label AUTO_MODE = {"オートモード（F2）", "Auto mode (F2)"};
 constexpr Label OK = {"OK", "OK"};
 constexpr Label CANCEL = {"キャンセル", "Cancel"};
 
@@ -151,6 +152,9 @@ void draw_choices() {
     ImGui::SameLine();
     ImGui::RadioButton(text(TEXT_INSTANT), &instant, 1);
     o.instant_text = instant != 0;
+    // On the text speed's line, so that the window keeps its height.
+    ImGui::SameLine(0, 40);
+    ImGui::Checkbox(text(AUTO_MODE), &o.auto_mode);
 }
 
 void draw_buttons() {

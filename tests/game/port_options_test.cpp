@@ -100,6 +100,8 @@ TEST_F(PortOptions, SettingsReadAtStartAreCheckedAndApplied) {
         {"[Port]\r\nScaling=zoom\r\n", "scaling fit", nullptr},
         {"[Port]\r\nTextSpeed=Instant\r\n", "text instant", nullptr},
         {"[Port]\r\nTextSpeed=fast\r\n", "text scenario", nullptr},
+        {"[Port]\r\nAutoMode=1\r\n", "auto on", "reading: auto mode on"},
+        {"[Port]\r\nAutoMode=yes\r\n", "auto off", nullptr},
         {"[Port]\r\nSoundFont=\"/no/such.sf2\"\r\n", "soundfont \"/no/such.sf2\"", nullptr},
     };
     for (const Case& c : cases) {
@@ -159,6 +161,24 @@ TEST_F(PortOptions, ConfirmedChangesAreAppliedAndWrittenCancelledOnesAreNot) {
     EXPECT_TRUE(has(settings(), "MusicMute=0\r\n")) << settings();
 }
 
+TEST_F(PortOptions, TheAutoModeIsShownAsF2LeftItAndWrittenOnlyFromTheWindow) {
+    // F2 on the logo: the window shows the mode on; confirmed unchanged, it
+    // is written, since the window said so.
+    GameRun r = run("wait 10\npress F2\nwait 2\nrelease F2\nwait 10\n" +
+                    in_options("", "cancel") + in_options("") + QUIT);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_LT(r.log.find("reading: auto mode on"), r.log.find("options: open")) << r.log;
+    EXPECT_TRUE(has(r.log, "options: -> Cancel: volume 100, mute off, soundfont \"\", scaling fit, "
+                           "text scenario, size 640x400, auto on"))
+        << r.log;
+    EXPECT_TRUE(has(settings(), "[Port]\r\nAutoMode=1\r\n")) << settings();
+    // The next start takes it; the window turns it off again.
+    r = run(in_options("option auto off\n") + QUIT);
+    EXPECT_LT(r.log.find("reading: auto mode on"), r.log.find("options: open")) << r.log;
+    EXPECT_TRUE(has(r.log, "reading: auto mode off")) << r.log;
+    EXPECT_TRUE(has(settings(), "[Port]\r\nAutoMode=0\r\n")) << settings();
+}
+
 TEST_F(PortOptions, CtrlOOpensTheWindowWithoutCountingAsAKeyOfTheGame) {
     // On the title screen any key leads to the main menu; Ctrl+O does not.
     GameRun r = run("wait 30\nclick left 10 10\nwait 60\npress Ctrl\npress O\nrelease O\nrelease Ctrl\n"
@@ -182,7 +202,7 @@ TEST_F(PortOptions, TheLargerWindowSizesAreOfferedWhereTheScreenHoldsThem) {
     EXPECT_FALSE(has(settings(), "[Port]")) << "the size is the window's own setting";
     // The next start comes back at that size, and the window shows it.
     r = run(in_options("option size 2560x1600\n", "cancel") + QUIT, "1920x1280");
-    EXPECT_TRUE(has(r.log, "size 1920x1200;")) << r.log;
+    EXPECT_TRUE(has(r.log, "size 1920x1200, auto off;")) << r.log;
     EXPECT_TRUE(has(r.log, "options: size 2560x1600 is not offered")) << r.log;
     EXPECT_TRUE(has(settings(), "WinWidth=1920\r\n")) << settings();
 }
