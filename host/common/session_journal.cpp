@@ -125,6 +125,7 @@ void journal_options(uint32_t tick, const HostPortOptions& before, const HostPor
             line("option scaling %s", scalings[after.scaling]);
         if (after.instant_text != before.instant_text)
             line("option text %s", after.instant_text ? "instant" : "scenario");
+        if (after.auto_mode != before.auto_mode) line("option auto %s", after.auto_mode ? "on" : "off");
         if (after.size != before.size && after.size >= 0 && after.size < HOST_OPTION_SIZES)
             line("option size %dx%d", after.sizes[after.size].width, after.sizes[after.size].height);
         if (std::strcmp(after.soundfont, before.soundfont) != 0 &&

@@ -79,6 +79,7 @@ TEST_F(JournalTest, TheOptionsWindowGivesTheOptionsChangedAndItsAnswer) {
     after.music_volume = 40;
     after.scaling = HOST_SCALING_WHOLE;
     after.instant_text = true;
+    after.auto_mode = true;
     after.size = 3;
     std::snprintf(after.soundfont, sizeof after.soundfont, "/usr/share/sounds/sf2/a b.sf2");
     journal_options(10, before, after, true);
@@ -86,7 +87,7 @@ TEST_F(JournalTest, TheOptionsWindowGivesTheOptionsChangedAndItsAnswer) {
     journal_options(12, before, before, true);
     EXPECT_EQ(lines(),
               "wait 10\noption volume 40\noption scaling whole\noption text instant\n"
-              "option size 1920x1200\noption soundfont /usr/share/sounds/sf2/a b.sf2\nanswer OK\n"
+              "option auto on\noption size 1920x1200\noption soundfont /usr/share/sounds/sf2/a b.sf2\nanswer OK\n"
               "wait 2\nanswer Cancel\nanswer OK\n");
     ASSERT_TRUE(headless_load_script(dir.path("session.txt").c_str())) << headless_script_error();
 }
