@@ -79,8 +79,7 @@ Bytes picture_flat() {
         uint8_t colour = uint8_t(r.below(16));
         for (int y = y0; y < y0 + h && y < PICTURE_HEIGHT; ++y)
             for (int x = x0; x < x0 + w && x < PICTURE_WIDTH; ++x)
-                p[size_t(y * PICTURE_WIDTH + x)] =
-                    (x == x0 || y == y0 || x == x0 + w - 1) ? 15 : colour;
+                p[size_t(y * PICTURE_WIDTH + x)] = (x == x0 || y == y0 || x == x0 + w - 1) ? 15 : colour;
     }
     return p;
 }
@@ -117,12 +116,13 @@ struct Subject {
 };
 
 Subject make_subject(const Bytes& data) {
-    Subject s{data, Bytes(block_encode_bound(data.size())), Bytes(size_t(LZ4_compressBound(int(data.size()))))};
-    s.block.resize(encode_block(s.block.data(), s.block.size(), data.data(), data.size(),
-                                BLOCK_SHORT, BLOCK_COMPRESSED));
+    Subject s{data, Bytes(block_encode_bound(data.size())),
+              Bytes(size_t(LZ4_compressBound(int(data.size()))))};
+    s.block.resize(encode_block(s.block.data(), s.block.size(), data.data(), data.size(), BLOCK_SHORT,
+                                BLOCK_COMPRESSED));
     s.lz4.resize(size_t(LZ4_compress_default(reinterpret_cast<const char*>(data.data()),
-                                             reinterpret_cast<char*>(s.lz4.data()),
-                                             int(data.size()), int(s.lz4.size()))));
+                                             reinterpret_cast<char*>(s.lz4.data()), int(data.size()),
+                                             int(s.lz4.size()))));
     Bytes check(data.size());
     if (decode_block(check.data(), check.size(), s.block.data(), s.block.size()) != data.size() ||
         check != data) {
@@ -133,16 +133,14 @@ Subject make_subject(const Bytes& data) {
 }
 
 constexpr int KINDS = 4;
-const char* const SUBJECT_NAMES[KINDS] = {"scenario", "picture_flat", "picture_noisy",
-                                          "picture_dithered"};
+const char* const SUBJECT_NAMES[KINDS] = {"scenario", "picture_flat", "picture_noisy", "picture_dithered"};
 // The sizes measured besides the whole data: small blocks decode mostly on
 // the path for the end of the output.
 constexpr int64_t SIZES[] = {256, 1024, 4096, 16384, 0};  // 0: the whole (48 KiB, 62.5 KiB)
 
 // Kind, and the first SIZE bytes of its data (0: all of it).
 const Subject& subject(int kind, int64_t size) {
-    static const Bytes whole[KINDS] = {scenario_like(), picture_flat(), picture_noisy(),
-                                       picture_dithered()};
+    static const Bytes whole[KINDS] = {scenario_like(), picture_flat(), picture_noisy(), picture_dithered()};
     static std::vector<Subject> made[KINDS];
     int index = 0;
     while (SIZES[index] != size) ++index;
@@ -155,9 +153,7 @@ const Subject& subject(int kind, int64_t size) {
     return made[kind][size_t(index)];
 }
 
-const Subject& subject(const benchmark::State& state) {
-    return subject(int(state.range(0)), state.range(1));
-}
+const Subject& subject(const benchmark::State& state) { return subject(int(state.range(0)), state.range(1)); }
 
 void report(benchmark::State& state, const Subject& s, size_t compressed) {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(s.data.size()));
@@ -204,8 +200,8 @@ void BM_lz4_decompress(benchmark::State& state) {
     Bytes out(s.data.size());
     for (auto _ : state) {
         benchmark::DoNotOptimize(LZ4_decompress_safe(reinterpret_cast<const char*>(s.lz4.data()),
-                                                     reinterpret_cast<char*>(out.data()),
-                                                     int(s.lz4.size()), int(out.size())));
+                                                     reinterpret_cast<char*>(out.data()), int(s.lz4.size()),
+                                                     int(out.size())));
         benchmark::ClobberMemory();
     }
     report(state, s, s.lz4.size());

@@ -24,8 +24,7 @@ struct Picture {
     std::vector<uint8_t> pixels = std::vector<uint8_t>(640 * 400);
     uint8_t colours[1024] = {};
     Picture() {
-        for (size_t i = 0; i < pixels.size(); ++i)
-            pixels[i] = static_cast<uint8_t>((i / 7 + i / 640) & 15);
+        for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>((i / 7 + i / 640) & 15);
         for (int c = 0; c < 16; ++c) {
             colours[4 * c] = static_cast<uint8_t>(c * 17);
             colours[4 * c + 1] = static_cast<uint8_t>(255 - c * 17);
@@ -62,8 +61,7 @@ void BM_SdlBlitIndex8(benchmark::State& state) {
     }
     SDL_SetPaletteColors(from->format->palette, colours, 0, 256);
     for (int y = 0; y < 400; ++y) {
-        std::memcpy(static_cast<uint8_t*>(from->pixels) + y * from->pitch,
-                    &picture().pixels[y * 640], 640);
+        std::memcpy(static_cast<uint8_t*>(from->pixels) + y * from->pitch, &picture().pixels[y * 640], 640);
     }
     for (auto _ : state) {
         SDL_BlitSurface(from, nullptr, to, nullptr);
@@ -98,9 +96,8 @@ HostWindow bench_window() {
     if (window == HOST_NO_WINDOW && have_display()) {
         window = host_create_window("display bench", 640, 400);
         // A strip as the game has one, so its ImGui frame is part of the cost.
-        static const HostMenuItem menu[] = {{HOST_MENU_SUBMENU, 0, "&File"},
-                                            {HOST_MENU_COMMAND, 1, "E&xit"},
-                                            {HOST_MENU_END, 0, nullptr}};
+        static const HostMenuItem menu[] = {
+            {HOST_MENU_SUBMENU, 0, "&File"}, {HOST_MENU_COMMAND, 1, "E&xit"}, {HOST_MENU_END, 0, nullptr}};
         host_set_menu(window, menu, 3, -1);
         host_show_window(window, true);
     }
@@ -131,16 +128,14 @@ void BM_SdlSoftwarePresent(benchmark::State& state) {
         return;
     }
     int width = CLIENT_SIZES[state.range(0)][0], height = CLIENT_SIZES[state.range(0)][1];
-    SDL_Window* window =
-        SDL_CreateWindow("sdl software path", 0, 0, width, height, SDL_WINDOW_SHOWN);
+    SDL_Window* window = SDL_CreateWindow("sdl software path", 0, 0, width, height, SDL_WINDOW_SHOWN);
     SDL_Surface* screen = SDL_GetWindowSurface(window);
     SDL_Surface* from = SDL_CreateRGBSurfaceWithFormat(0, 640, 400, 8, SDL_PIXELFORMAT_INDEX8);
     SDL_Color colours[256] = {};
     for (int c = 0; c < 16; ++c) colours[c] = SDL_Color{picture().colours[4 * c + 2], 0, 0, 255};
     SDL_SetPaletteColors(from->format->palette, colours, 0, 256);
     for (int y = 0; y < 400; ++y) {
-        std::memcpy(static_cast<uint8_t*>(from->pixels) + y * from->pitch,
-                    &picture().pixels[y * 640], 640);
+        std::memcpy(static_cast<uint8_t*>(from->pixels) + y * from->pitch, &picture().pixels[y * 640], 640);
     }
     // INDEX8 cannot be scaled directly: convert, then scale onto the window.
     SDL_Surface* rgb = SDL_ConvertSurface(from, screen->format, 0);
@@ -184,8 +179,7 @@ BENCHMARK(BM_MemcpyPicture);
 int main(int argc, char** argv) {
     static const HostProgramInfo info{"display_bench"};
     if (!host_start(&argc, argv, &info)) {
-        std::fprintf(stderr,
-                     "display_bench: no display; the presentation benchmarks are skipped\n");
+        std::fprintf(stderr, "display_bench: no display; the presentation benchmarks are skipped\n");
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -48,14 +48,12 @@ const Sample& sample(int kind, int size) {
         s.width = WIDTHS[size];
         s.height = WIDTHS[size] * 5 / 8;
         s.pixels = kind == NOISE ? noise_picture(s.width, s.height, s.levels)
-                                 : make_sample_picture(SamplePictureKind(kind), s.width, s.height,
-                                                       s.levels);
+                                 : make_sample_picture(SamplePictureKind(kind), s.width, s.height, s.levels);
         PngColour palette[16];
         for (int c = 0; c < 16; ++c)
             palette[c] = {uint8_t(s.levels[3 * c + 1] * 17), uint8_t(s.levels[3 * c + 2] * 17),
                           uint8_t(s.levels[3 * c] * 17)};
-        png_encode_indexed(s.width, s.height, s.pixels.data(), s.width, palette, 16, 4, &s.png,
-                           nullptr);
+        png_encode_indexed(s.width, s.height, s.pixels.data(), s.width, palette, 16, 4, &s.png, nullptr);
         for (EdoVariant v : {EDO_VARIANT_A, EDO_VARIANT_B})
             s.edo[v == EDO_VARIANT_B] = encode_edo({s.width, s.height, s.pixels.data(), {}}, {v, -1});
     }
@@ -63,8 +61,8 @@ const Sample& sample(int kind, int size) {
 }
 
 void label(benchmark::State& state, const Sample& s, const char* what) {
-    state.SetLabel(std::string(what) + " " + KIND_NAMES[state.range(0)] + " " +
-                   std::to_string(s.width) + "x" + std::to_string(s.height));
+    state.SetLabel(std::string(what) + " " + KIND_NAMES[state.range(0)] + " " + std::to_string(s.width) +
+                   "x" + std::to_string(s.height));
     state.SetItemsProcessed(int64_t(state.iterations()) * s.width * s.height);  // pixels
     state.counters["png4_bytes"] = double(s.png.size());
 }

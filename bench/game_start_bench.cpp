@@ -54,8 +54,10 @@ struct Stage {
         if (std::system(make.c_str()) != 0) std::fprintf(stderr, "cannot make %s\n", windows.c_str());
         FILE* ini = std::fopen((windows + "/RIVOVORO.INI").c_str(), "wb");
         if (ini) {
-            std::fputs("[NOVARIKETO]\r\nInstalled=1\r\nWinShow=Normal\r\nWinPosX=0\r\nWinPosY=0\r\n"
-                       "WinWidth=640\r\nWinHeight=400\r\n", ini);
+            std::fputs(
+                "[NOVARIKETO]\r\nInstalled=1\r\nWinShow=Normal\r\nWinPosX=0\r\nWinPosY=0\r\n"
+                "WinWidth=640\r\nWinHeight=400\r\n",
+                ini);
             std::fclose(ini);
         }
         uint8_t levels[48];
@@ -149,8 +151,8 @@ BENCHMARK(BM_SdlWindowAlone)->Unit(benchmark::kMillisecond)->UseRealTime()->Iter
 // The peer's child role: a window, a renderer, one cleared frame.
 int sdl_window_alone() {
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
-    SDL_Window* window = SDL_CreateWindow("peer", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640,
-                                          420, SDL_WINDOW_SHOWN);
+    SDL_Window* window =
+        SDL_CreateWindow("peer", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640, 420, SDL_WINDOW_SHOWN);
     SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
     if (!renderer) return 1;
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);

@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
     double cpu_start = processor_seconds(), wall_start = wall_seconds();
     int result = wait_decide_or_cancel(static_cast<uint32_t>(seconds * 1000 / TICK_PERIOD_MIN));
     double cpu = processor_seconds() - cpu_start, wall = wall_seconds() - wall_start;
-    std::printf("waited %.2f s (result %d): %.3f processor seconds, %.2f %% of one processor\n",
-                wall, result, cpu, 100.0 * cpu / wall);
+    std::printf("waited %.2f s (result %d): %.3f processor seconds, %.2f %% of one processor\n", wall, result,
+                cpu, 100.0 * cpu / wall);
     exit_program(0);
 }

@@ -76,7 +76,8 @@ Bytes loop_scenario(uint16_t count, int prefill) {
     c.text("MAIN");
     Code file;  // one label entry: '[' at 0, target 0, text "MAIN"
     file.word(1);
-    for (uint16_t w : {uint16_t{'['}, uint16_t{0}, uint16_t{0}, uint16_t{0}, static_cast<uint16_t>(name), uint16_t{0}})
+    for (uint16_t w :
+         {uint16_t{'['}, uint16_t{0}, uint16_t{0}, uint16_t{0}, static_cast<uint16_t>(name), uint16_t{0}})
         file.word(w);
     for (uint8_t b : c.bytes) file.byte(b);
     return file.bytes;

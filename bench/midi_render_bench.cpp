@@ -115,8 +115,8 @@ void BM_RenderDenseTune(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(out.data());
     }
-    state.counters["audio_s"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                                   benchmark::Counter::kIsRate);
+    state.counters["audio_s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     midi_synth_destroy(synth);
 }
 BENCHMARK(BM_RenderDenseTune)->Unit(benchmark::kMillisecond)->MinTime(5.0);

@@ -69,8 +69,8 @@ int main(int argc, char** argv) {
             longest = std::max(longest, ms_since(start));
             if (n < 1024) break;
         }
-        std::printf("%s\t%s\tload %.1f ms\tlongest callback %.2f ms\tresident %ld KiB\n", argv[1],
-                    argv[i], load_ms, longest, status_kb("VmRSS:"));
+        std::printf("%s\t%s\tload %.1f ms\tlongest callback %.2f ms\tresident %ld KiB\n", argv[1], argv[i],
+                    load_ms, longest, status_kb("VmRSS:"));
     }
     midi_synth_destroy(synth);
     std::printf("%s\tpeak resident %ld KiB\n", argv[1], status_kb("VmHWM:"));

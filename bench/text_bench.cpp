@@ -9,9 +9,7 @@
 
 namespace {
 
-const char* line() {
-    return SJ("今日はいい天気ですね。散歩に行きませんか？海の見える丘。");
-}
+const char* line() { return SJ("今日はいい天気ですね。散歩に行きませんか？海の見える丘。"); }
 
 void set_up() {
     static bool ready = false;

@@ -90,8 +90,8 @@ void init_frame_buffer_header(FrameBuffer* buffer) {
     put_u32(h, BITMAP_HEADER_SIZE);
     put_u32(h + 4, PICTURE_WIDTH);
     put_u32(h + 8, PICTURE_HEIGHT);  // positive: rows stored bottom-up
-    put_u16(h + 12, 1);  // planes
-    put_u16(h + 14, 8);  // bits per pixel
+    put_u16(h + 12, 1);              // planes
+    put_u16(h + 14, 8);              // bits per pixel
     copy_shadow_colour_table(buffer->colour_table, palette_entry_count());
 }
 
@@ -173,9 +173,7 @@ AreaRect window_area_of(int x, int y, int width, int height) {
             bottom = bottom * layout.client_height / PICTURE_HEIGHT + 1;
         }
     }
-    auto narrow = [](int64_t v) {
-        return static_cast<int>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
-    };
+    auto narrow = [](int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
     return AreaRect{narrow(left), narrow(top), narrow(right), narrow(bottom)};
 }
 
@@ -233,8 +231,8 @@ void copy_rect(int source_buffer, int source_column, int source_y, int width_col
     int64_t sx = sc * 8, tx = tc * 8, bytes = w * 8;
     // Rows whose source and target both lie inside the picture.
     int64_t first = std::max<int64_t>({0, -int64_t{source_y}, -int64_t{target_y}});
-    int64_t last = std::min<int64_t>(
-        {height, PICTURE_HEIGHT - int64_t{source_y}, PICTURE_HEIGHT - int64_t{target_y}});
+    int64_t last =
+        std::min<int64_t>({height, PICTURE_HEIGHT - int64_t{source_y}, PICTURE_HEIGHT - int64_t{target_y}});
     bool top_down = target_y < source_y;  // overlapping copies within one buffer stay right
     for (int64_t n = first; n < last; ++n) {
         int64_t i = top_down ? n : last - 1 - (n - first);
@@ -262,13 +260,9 @@ void save_rect(int column, int y, int width_columns, int height, PixelBlock* blo
     }
 }
 
-void restore_rect(int column, int y, const PixelBlock* block) {
-    blit_block(column, y, block, false);
-}
+void restore_rect(int column, int y, const PixelBlock* block) { blit_block(column, y, block, false); }
 
-void draw_rect_keyed(int column, int y, const PixelBlock* block) {
-    blit_block(column, y, block, true);
-}
+void draw_rect_keyed(int column, int y, const PixelBlock* block) { blit_block(column, y, block, true); }
 
 SavedArea* save_area(int column, int y, int width_columns, int height) {
     auto* area = static_cast<SavedArea*>(mem_alloc(sizeof(SavedArea)));
@@ -280,8 +274,7 @@ SavedArea* save_area(int column, int y, int width_columns, int height) {
     for (int64_t r = y; r < int64_t{y} + height && strip < SAVED_AREA_STRIPS; r += 10, ++strip) {
         auto* block = static_cast<PixelBlock*>(mem_alloc(strip_size));
         area->strips[strip] = block;
-        int rows =
-            static_cast<int>(std::min<int64_t>(SAVED_AREA_STRIP_ROWS, int64_t{y} + height - r));
+        int rows = static_cast<int>(std::min<int64_t>(SAVED_AREA_STRIP_ROWS, int64_t{y} + height - r));
         save_rect(column, static_cast<int>(r), width_columns, rows, block);
     }
     return area;

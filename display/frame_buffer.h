@@ -17,7 +17,7 @@ constexpr int PICTURE_COLUMNS = 80;  // 8-pixel columns
 constexpr size_t BITMAP_HEADER_SIZE = 40;
 constexpr size_t COLOUR_TABLE_SIZE = 1024;  // 256 entries of blue, green, red, reserved
 constexpr size_t PICTURE_PIXELS_SIZE = 256000;
-constexpr size_t PICTURE_PIXELS_OFFSET = BITMAP_HEADER_SIZE + COLOUR_TABLE_SIZE;  // 1064
+constexpr size_t PICTURE_PIXELS_OFFSET = BITMAP_HEADER_SIZE + COLOUR_TABLE_SIZE;   // 1064
 constexpr size_t FRAME_BUFFER_SIZE = PICTURE_PIXELS_OFFSET + PICTURE_PIXELS_SIZE;  // 257064
 
 // Buffer index of the scroll buffer in pixel_ptr_in and copy_rect.
@@ -40,9 +40,9 @@ static_assert(sizeof(FrameBuffer) == FRAME_BUFFER_SIZE);
 // saved and restored at one position agrees and a block from a file is not
 // sheared at the picture's edges.
 struct PixelBlock {
-    int16_t width;  // pixels
+    int16_t width;   // pixels
     int16_t height;  // rows
-    int16_t key;  // palette index draw_rect_keyed leaves transparent; -1: none
+    int16_t key;     // palette index draw_rect_keyed leaves transparent; -1: none
     int16_t zero;
 };
 static_assert(sizeof(PixelBlock) == 8);
@@ -60,8 +60,8 @@ inline const uint8_t* block_pixels(const PixelBlock* block) {
 constexpr int SAVED_AREA_STRIPS = 40;
 constexpr int SAVED_AREA_STRIP_ROWS = 10;
 struct SavedArea {
-    int16_t column;  // left, in 8-pixel columns
-    int16_t row;  // top, in pixels
+    int16_t column;                         // left, in 8-pixel columns
+    int16_t row;                            // top, in pixels
     PixelBlock* strips[SAVED_AREA_STRIPS];  // top strip first; null after the last
 };
 

@@ -29,7 +29,7 @@ struct Palette {
     uint16_t version = 0;
     int count = 0;
     uint8_t entries[PALETTE_ENTRIES][4] = {};  // red, green, blue, flags
-    uint8_t shadow[PALETTE_ENTRIES][4] = {};  // blue, green, red, reserved
+    uint8_t shadow[PALETTE_ENTRIES][4] = {};   // blue, green, red, reserved
     uint16_t index_table[PALETTE_ENTRIES] = {};
     ColourLevels levels[PICTURE_COLOURS] = {};
 };

@@ -46,8 +46,7 @@ void abandon_full_screen() {
 void paint_full_screen(HostWindow window, const HostPicture* picture) {
     int top = view.picture_top;
     HostRect above{0, 0, view.client_width, top};
-    HostRect below{0, top + PICTURE_HEIGHT, view.client_width,
-                   top + PICTURE_HEIGHT + view.bottom_band};
+    HostRect below{0, top + PICTURE_HEIGHT, view.client_width, top + PICTURE_HEIGHT + view.bottom_band};
     host_fill_black(window, &above);
     host_fill_black(window, &below);
     host_paint_picture(window, picture, 0, top, PICTURE_WIDTH, PICTURE_HEIGHT);
@@ -72,20 +71,14 @@ bool full_screen_available() { return view.available; }
 
 int paint_handler(HostWindow window, uint32_t message, uintptr_t, intptr_t lparam) {
     switch (message) {
-    case WM_DESTROY:
-        host_post_quit_message(0);
-        return 1;
+    case WM_DESTROY: host_post_quit_message(0); return 1;
     case WM_SIZE:
         view.client_width = static_cast<int>(lparam & 0xFFFF);
         view.client_height = static_cast<int>((lparam >> 16) & 0xFFFF);
         return 1;
-    case WM_PAINT:
-        paint_window(window);
-        return 1;
-    case WM_MOVE:
-        return 1;
-    default:
-        return 0;
+    case WM_PAINT: paint_window(window); return 1;
+    case WM_MOVE: return 1;
+    default: return 0;
     }
 }
 
@@ -231,8 +224,8 @@ void compose_scroll_view() {
 
 void destroy_ime_window() {}
 
-void centred_position(const HostRect* window, const HostRect* reference, int screen_width,
-                      int screen_height, int* x, int* y) {
+void centred_position(const HostRect* window, const HostRect* reference, int screen_width, int screen_height,
+                      int* x, int* y) {
     auto place = [](int ref_start, int ref_size, int size, int screen) {
         int at = ref_start + (ref_size - size) / 2;
         if (at < 0) return 0;

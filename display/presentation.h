@@ -11,7 +11,7 @@
 // The client sizes the window menu offers.
 constexpr int CLIENT_SIZES[3][2] = {{640, 400}, {960, 600}, {1280, 800}};
 
-constexpr int FULL_SCREEN_BAND = 40;  // black rows above and below the picture
+constexpr int FULL_SCREEN_BAND = 40;    // black rows above and below the picture
 constexpr int FULL_SCREEN_WIDTH = 640;  // the logical screen
 constexpr int FULL_SCREEN_HEIGHT = 480;
 constexpr int DEFAULT_MENU_BAR_HEIGHT = 20;
@@ -70,8 +70,8 @@ void destroy_ime_window();
 
 // Where a window of the given size lands when centred over the reference
 // rectangle and kept on a screen of the given size.
-void centred_position(const HostRect* window, const HostRect* reference, int screen_width,
-                      int screen_height, int* x, int* y);
+void centred_position(const HostRect* window, const HostRect* reference, int screen_width, int screen_height,
+                      int* x, int* y);
 // Moves the window (its outer rectangle) centred over the reference window.
 void centre_dialog(HostWindow window, HostWindow reference);
 

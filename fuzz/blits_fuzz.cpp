@@ -51,8 +51,7 @@ void draw_file_block(Reader& in, bool keyed) {
     auto* block = reinterpret_cast<PixelBlock*>(storage.data());
     *block = PixelBlock{static_cast<int16_t>(width), static_cast<int16_t>(height),
                         static_cast<int16_t>(in.word()), 0};
-    for (size_t i = sizeof(PixelBlock); i < storage.size(); ++i)
-        storage[i] = static_cast<uint8_t>(i);
+    for (size_t i = sizeof(PixelBlock); i < storage.size(); ++i) storage[i] = static_cast<uint8_t>(i);
     if (keyed) {
         draw_rect_keyed(column, y, block);
     } else {
@@ -85,40 +84,24 @@ void run(Reader& in) {
             draw_rect_keyed(in.word(), in.word(), block);
             break;
         }
-        case 3:
-            draw_file_block(in, false);
-            break;
-        case 4:
-            draw_file_block(in, true);
-            break;
+        case 3: draw_file_block(in, false); break;
+        case 4: draw_file_block(in, true); break;
         case 5: {
             free_area(area);
             int column = in.word(), y = in.word(), w = in.word() % 96, h = in.word() % 420;
             area = save_area(column, y, w, h);
             break;
         }
-        case 6:
-            restore_area(area);
-            break;
+        case 6: restore_area(area); break;
         case 7:
             restore_area_and_free(area);
             area = nullptr;
             break;
-        case 8:
-            draw_buffer(in.word());
-            break;
-        case 9:
-            shown_buffer(in.word());
-            break;
-        case 10:
-            in.byte() & 1 ? push_draw_buffer() : static_cast<void>(pop_draw_buffer());
-            break;
-        case 11:
-            in.byte() & 1 ? create_scroll_buffer() : free_scroll_buffer();
-            break;
-        case 12:
-            set_scroll_offset(in.word(), in.word());
-            break;
+        case 8: draw_buffer(in.word()); break;
+        case 9: shown_buffer(in.word()); break;
+        case 10: in.byte() & 1 ? push_draw_buffer() : static_cast<void>(pop_draw_buffer()); break;
+        case 11: in.byte() & 1 ? create_scroll_buffer() : free_scroll_buffer(); break;
+        case 12: set_scroll_offset(in.word(), in.word()); break;
         default: {
             int width = std::abs(in.word()) % 2000 + 1, height = std::abs(in.word()) % 2000 + 1;
             host_set_client_size(main_window(), width, height);

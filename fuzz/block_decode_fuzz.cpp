@@ -19,15 +19,13 @@ void check_same(const Bytes& fast, uint16_t got, const Bytes& slow, uint16_t wan
 }
 
 // dst at dst_at, the block at block_at, both inside one buffer.
-void decode_shared(const uint8_t* data, size_t size, size_t dst_at, size_t block_at,
-                   size_t buffer_size) {
+void decode_shared(const uint8_t* data, size_t size, size_t dst_at, size_t block_at, size_t buffer_size) {
     Bytes fast(buffer_size, 0);
     std::memcpy(fast.data() + block_at, data, size);
     Bytes slow = fast;
     size_t capacity = buffer_size - dst_at;
     uint16_t got = decode_block(fast.data() + dst_at, capacity, fast.data() + block_at, size);
-    uint16_t want = decode_block_bytewise(slow.data() + dst_at, capacity, slow.data() + block_at,
-                                          size);
+    uint16_t want = decode_block_bytewise(slow.data() + dst_at, capacity, slow.data() + block_at, size);
     check_same(fast, got, slow, want);
 }
 

@@ -11,8 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     BlockMethod method = data[0] & 2 ? BLOCK_STORED : BLOCK_COMPRESSED;
     std::vector<uint8_t> plain(data + 1, data + size);
     std::vector<uint8_t> block(block_encode_bound(plain.size()));
-    size_t block_size =
-        encode_block(block.data(), block.size(), plain.data(), plain.size(), kind, method);
+    size_t block_size = encode_block(block.data(), block.size(), plain.data(), plain.size(), kind, method);
     if (block_size == 0 || block_size > block.size()) std::abort();
     block.resize(block_size);
     std::vector<uint8_t> out(plain.size());

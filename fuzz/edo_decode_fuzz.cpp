@@ -39,8 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     size_t piece = 1 + data[100] % 40;
     std::vector<uint8_t> buffer(piece);
-    FILE* file = stream.empty() ? std::fopen("/dev/null", "rb")
-                                : fmemopen(stream.data(), stream.size(), "rb");
+    FILE* file =
+        stream.empty() ? std::fopen("/dev/null", "rb") : fmemopen(stream.data(), stream.size(), "rb");
     if (!file) return 0;
     Canvas from_file;
     EdoStream pieces{nullptr, 0, file, buffer.data(), buffer.size()};

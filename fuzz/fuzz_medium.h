@@ -23,8 +23,8 @@ inline std::string fuzz_make_medium() {
 }
 
 // Writes the input as the medium's file NAME.
-inline void fuzz_write_medium_file(const std::string& medium, const char* name,
-                                   const uint8_t* data, size_t size) {
+inline void fuzz_write_medium_file(const std::string& medium, const char* name, const uint8_t* data,
+                                   size_t size) {
     FILE* f = std::fopen((medium + "/" + name).c_str(), "wb");
     if (!f) std::abort();
     if (std::fwrite(data, 1, size, f) != size || std::fclose(f) != 0) std::abort();

@@ -16,8 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string source, error;
     bool ok = hgo_decompile(data, size, &source, &error);
     bool plain = block_kind(data, size) == BLOCK_NONE;
-    bool well_formed = plain && size >= 2 && size <= HGO_FILE_MAX &&
-                       2 + 12 * static_cast<size_t>(get_u16(data)) <= size;
+    bool well_formed =
+        plain && size >= 2 && size <= HGO_FILE_MAX && 2 + 12 * static_cast<size_t>(get_u16(data)) <= size;
     if (well_formed && !ok) std::abort();
     if (!ok || !plain) return 0;
     std::vector<uint8_t> file;

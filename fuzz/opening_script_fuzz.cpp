@@ -29,7 +29,7 @@ const std::string& taps_for(size_t size) {
     }
     return input;
 }
-}
+}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     medium = fuzz_make_medium();

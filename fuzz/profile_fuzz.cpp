@@ -46,8 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     std::string before;
     if (operation == 1 && plain(section) && plain(key) &&
-        profile_find_value(text.data(), text.size(), section.c_str(), key.c_str(), &before) &&
-        !changed)
+        profile_find_value(text.data(), text.size(), section.c_str(), key.c_str(), &before) && !changed)
         __builtin_trap();  // a key that was there must go
     return 0;
 }

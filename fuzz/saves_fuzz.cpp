@@ -75,8 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz_start_player();
 
     SaveRecord record{};
-    if (read_save(0, &record) == 0 && record.current_scenario[SAVE_PATH_SIZE - 1] != 0)
-        __builtin_trap();
+    if (read_save(0, &record) == 0 && record.current_scenario[SAVE_PATH_SIZE - 1] != 0) __builtin_trap();
     load_system_data();
     build_slot_list("T");
 

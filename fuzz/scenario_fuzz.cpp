@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "fuzz/fuzz_medium.h"
-#include "host/common/file_view.h"
 #include "fuzz/fuzz_player.h"
+#include "host/common/file_view.h"
 #include "host/headless/headless.h"
 #include "resources/system_reset.h"
 #include "scenario/interpreter.h"

@@ -1,10 +1,10 @@
 // A soundfont is a file the player names: its layout reader, on any bytes,
 // stays inside the file and gives ranges inside the sample data.
+#include <unistd.h>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
 
 #include "host/common/soundfont_subset.h"
 

@@ -19,9 +19,20 @@ struct Input {
 // Few names, so that stores meet the same names again; upper and lower
 // case, a long one cut to 13 characters, the empty one, and raw bytes.
 void pick_name(Input& in, char name[32]) {
-    static const char* const NAMES[] = {"@A",     "@a",    "@B",   "_A",   "_a",  "_B",
-                                        "@END_1", "@V100", "",     "@",    "X",
-                                        "@ABCDEFGHIJKLMNOP",   "@ABCDEFGHIJKLM", "_ABCDEFGHIJKLXYZ"};
+    static const char* const NAMES[] = {"@A",
+                                        "@a",
+                                        "@B",
+                                        "_A",
+                                        "_a",
+                                        "_B",
+                                        "@END_1",
+                                        "@V100",
+                                        "",
+                                        "@",
+                                        "X",
+                                        "@ABCDEFGHIJKLMNOP",
+                                        "@ABCDEFGHIJKLM",
+                                        "_ABCDEFGHIJKLXYZ"};
     constexpr int COUNT = sizeof NAMES / sizeof NAMES[0];
     uint8_t pick = in.byte();
     std::memset(name, 0, 32);
@@ -79,43 +90,44 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         uint8_t op = in.byte();
         int depth = static_cast<int>(op >> 4) - 4;  // -4..11: some outside 0..7
         switch (op % 8) {
-            case 0:
-            case 1:
-            case 2: {  // a store; stores of 0 free entries on the way
-                pick_name(in, name);
-                int32_t value = in.byte() & 1 ? 0 : static_cast<int32_t>(in.byte() | in.byte() << 8 | in.byte() << 16);
-                set_variable(name, value, depth);
-                int count;
-                if (VariableEntry* t = shadow_table(s, name, depth, &count))
-                    set_variable_walking(t, count, name, value);
-                break;
-            }
-            case 3:
-            case 4: {
-                pick_name(in, name);
-                int count;
-                const VariableEntry* t = shadow_table(s, name, depth, &count);
-                uint16_t want = t ? get_variable_walking(t, count, name) : 0;
-                if (get_variable(name, depth) != want) std::abort();
-                break;
-            }
-            case 5: {  // a saved game: a few chosen entries over a cleared table
-                VariableEntry globals[GLOBAL_VARIABLES] = {}, locals[LOCAL_VARIABLES] = {};
-                for (int n = in.byte() % 24; n > 0; --n) pick_entry(in, globals[in.byte() % GLOBAL_VARIABLES]);
-                for (int n = in.byte() % 12; n > 0; --n) pick_entry(in, locals[in.byte() % LOCAL_VARIABLES]);
-                load_variables(globals, locals);
-                std::memcpy(s.globals, globals, sizeof globals);
-                std::memcpy(s.locals[0], locals, sizeof locals);
-                break;
-            }
-            case 6:
-                clear_locals(depth);
-                if (depth >= 0 && depth < MAX_DEPTH) std::memset(s.locals[depth], 0, sizeof s.locals[depth]);
-                break;
-            case 7:
-                clear_globals();
-                std::memset(s.globals, 0, sizeof s.globals);
-                break;
+        case 0:
+        case 1:
+        case 2: {  // a store; stores of 0 free entries on the way
+            pick_name(in, name);
+            int32_t value =
+                in.byte() & 1 ? 0 : static_cast<int32_t>(in.byte() | in.byte() << 8 | in.byte() << 16);
+            set_variable(name, value, depth);
+            int count;
+            if (VariableEntry* t = shadow_table(s, name, depth, &count))
+                set_variable_walking(t, count, name, value);
+            break;
+        }
+        case 3:
+        case 4: {
+            pick_name(in, name);
+            int count;
+            const VariableEntry* t = shadow_table(s, name, depth, &count);
+            uint16_t want = t ? get_variable_walking(t, count, name) : 0;
+            if (get_variable(name, depth) != want) std::abort();
+            break;
+        }
+        case 5: {  // a saved game: a few chosen entries over a cleared table
+            VariableEntry globals[GLOBAL_VARIABLES] = {}, locals[LOCAL_VARIABLES] = {};
+            for (int n = in.byte() % 24; n > 0; --n) pick_entry(in, globals[in.byte() % GLOBAL_VARIABLES]);
+            for (int n = in.byte() % 12; n > 0; --n) pick_entry(in, locals[in.byte() % LOCAL_VARIABLES]);
+            load_variables(globals, locals);
+            std::memcpy(s.globals, globals, sizeof globals);
+            std::memcpy(s.locals[0], locals, sizeof locals);
+            break;
+        }
+        case 6:
+            clear_locals(depth);
+            if (depth >= 0 && depth < MAX_DEPTH) std::memset(s.locals[depth], 0, sizeof s.locals[depth]);
+            break;
+        case 7:
+            clear_globals();
+            std::memset(s.globals, 0, sizeof s.globals);
+            break;
         }
         check_tables(s);
     }

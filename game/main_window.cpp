@@ -108,9 +108,8 @@ void create_main_window() {
     int mode = read_window_settings();
     const WindowPlacement* at = window_placement();
     host_set_window_proc(main_window_proc);
-    HostWindow window = mode == SHOW_DEFAULT
-                            ? host_create_window(SJ(PROGRAM_TITLE), 640, 400)
-                            : host_create_window(SJ(PROGRAM_TITLE), at->width, at->height);
+    HostWindow window = mode == SHOW_DEFAULT ? host_create_window(SJ(PROGRAM_TITLE), 640, 400)
+                                             : host_create_window(SJ(PROGRAM_TITLE), at->width, at->height);
     if (window == HOST_NO_WINDOW) exit_program(1);  // no display: the host has said so
     install_main_menu(window);
     host_set_accelerator(window, 'O', HOST_ACCEL_CONTROL, IDM_PORT_OPTIONS);

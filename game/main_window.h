@@ -25,8 +25,8 @@ constexpr uint16_t IDM_FULL_SCREEN = 40015;
 constexpr uint16_t IDM_PORT_OPTIONS = 40100;
 
 // The font commands by font index.
-constexpr uint16_t FONT_MENU_IDS[5] = {IDM_FONT_GOTHIC, IDM_FONT_MINCHO, IDM_FONT_TERMINAL,
-                                       IDM_FONT_SYSTEM, IDM_FONT_DEFAULT};
+constexpr uint16_t FONT_MENU_IDS[5] = {IDM_FONT_GOTHIC, IDM_FONT_MINCHO, IDM_FONT_TERMINAL, IDM_FONT_SYSTEM,
+                                       IDM_FONT_DEFAULT};
 
 constexpr const char* HELP_FILE_NAME = "Wnovari.Hlp";
 

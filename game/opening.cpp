@@ -50,9 +50,7 @@ int wait_input(uint64_t ticks) {
     return aborted_if(wait_decide_or_cancel(static_cast<uint32_t>(std::min<uint64_t>(ticks, UINT32_MAX))));
 }
 
-void damaged(const char* why) {
-    host_log("opening: stopped: %s", why);
-}
+void damaged(const char* why) { host_log("opening: stopped: %s", why); }
 
 // The picture of a command, or null when it is missing: the command stops
 // the show.

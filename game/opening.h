@@ -13,8 +13,8 @@ constexpr size_t OPENING_TEXT_SIZE = 80;  // 79 bytes and the terminator
 
 // What run_opening_script gives.
 constexpr int OPENING_REACHED_END = 0;
-constexpr int OPENING_ABORTED = 1;    // by the player's input
-constexpr int OPENING_DAMAGED = -1;   // a command cut short or a missing picture
+constexpr int OPENING_ABORTED = 1;   // by the player's input
+constexpr int OPENING_DAMAGED = -1;  // a command cut short or a missing picture
 
 // Plays the current script, then turns to the other one; a script that is
 // not there plays nothing and stays the current one.

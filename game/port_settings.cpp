@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "display/presentation.h"
-#include "resources/program.h"
 #include "game/main_window.h"
 #include "game/settings.h"
+#include "resources/program.h"
 #include "scenario/message_window.h"
 #include "scenario/reading.h"
 
@@ -66,8 +66,7 @@ HostPortOptions options_shown(HostWindow window) {
     int bar = host_menu_bar_height(window);
     for (int i = 0; i < HOST_OPTION_SIZES; ++i) {
         int width = PORT_WINDOW_SIZES[i][0], height = PORT_WINDOW_SIZES[i][1];
-        o.sizes[i] = HostWindowSize{width, height,
-                                    width <= display.width && height + bar <= display.height};
+        o.sizes[i] = HostWindowSize{width, height, width <= display.width && height + bar <= display.height};
     }
     o.size = current_size();
     return o;
@@ -147,8 +146,7 @@ void read_port_settings() {
     current = DEFAULTS;
     read_text(PORT_MUSIC_VOLUME, text, sizeof text);
     current.music_volume = port_volume_from_text(text);
-    current.music_muted =
-        host_get_profile_int(PORT_SECTION, PORT_MUSIC_MUTE, 0, SETTINGS_FILE_NAME) != 0;
+    current.music_muted = host_get_profile_int(PORT_SECTION, PORT_MUSIC_MUTE, 0, SETTINGS_FILE_NAME) != 0;
     read_text(PORT_SOUNDFONT, current.soundfont, sizeof current.soundfont);
     read_text(PORT_SCALING, text, sizeof text);
     current.scaling = port_scaling_from_text(text);

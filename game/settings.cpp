@@ -22,7 +22,7 @@ int32_t placement_key(const char* key) {
 bool placement_fits(int64_t x, int64_t y, int64_t w, int64_t h, int64_t width, int64_t height) {
     if (!(x > (4 * w) / -5)) return false;  // at most four fifths left of the screen
     if (!(y > -8)) return false;
-    if (!(x < width + w / -5)) return false;  // a fifth stays on screen at the right
+    if (!(x < width + w / -5)) return false;    // a fifth stays on screen at the right
     if (!(y < height + h / -10)) return false;  // the top a tenth of the height above the bottom
     return true;
 }
@@ -52,8 +52,7 @@ int read_window_settings() {
     HostDisplayInfo display{};
     host_display_info(&display);
     char show[260];
-    host_get_profile_string(SETTINGS_SECTION, "WinShow", "Fault", show, sizeof show,
-                            SETTINGS_FILE_NAME);
+    host_get_profile_string(SETTINGS_SECTION, "WinShow", "Fault", show, sizeof show, SETTINGS_FILE_NAME);
     int mode = SHOW_DEFAULT;
     if (std::strcmp(show, "Normal") == 0) mode = SHOW_NORMAL;
     if (std::strcmp(show, "Zoomed") == 0) mode = SHOW_ZOOMED;

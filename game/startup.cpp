@@ -123,9 +123,8 @@ bool run_main_menu_once() {
 // missing later gets the retry prompt; these are looked for at once, so a
 // wrong medium directory is named before anything is shown.
 bool medium_complete() {
-    static const char* const needed[] = {"bank00.itw",     "@a:korvel.edo", "@a:title.edo",
-                                         "@a:off.edo",     "@a:on.edo",     "@a:mmenu.gmw",
-                                         "@b:start.hgo",   "@b:omake.hgo"};
+    static const char* const needed[] = {"bank00.itw", "@a:korvel.edo", "@a:title.edo", "@a:off.edo",
+                                         "@a:on.edo",  "@a:mmenu.gmw",  "@b:start.hgo", "@b:omake.hgo"};
     for (const char* name : needed) {
         if (resource_exists(name)) continue;
         char text[256];

@@ -139,8 +139,7 @@ void host_idle();
 
 // The procedure that every dispatched message of the thread goes to (the
 // system has one main window per program, and its procedure sees them all).
-using HostWindowProc = intptr_t (*)(HostWindow window, uint32_t message, uintptr_t wparam,
-                                    intptr_t lparam);
+using HostWindowProc = intptr_t (*)(HostWindow window, uint32_t message, uintptr_t wparam, intptr_t lparam);
 void host_set_window_proc(HostWindowProc proc);
 // A window timer's procedure, carried in the lParam of its WM_TIMER message
 // (a timer set without a window).
@@ -153,8 +152,7 @@ intptr_t host_dispatch_message(const HostMessage* msg);
 intptr_t host_send_message(HostWindow window, uint32_t message, uintptr_t wparam, intptr_t lparam);
 // DefWindowProcA: what Windows does with a message no handler claimed. WM_CLOSE
 // destroys the window, which sends it WM_DESTROY; everything else gives 0.
-intptr_t host_default_window_proc(HostWindow window, uint32_t message, uintptr_t wparam,
-                                  intptr_t lparam);
+intptr_t host_default_window_proc(HostWindow window, uint32_t message, uintptr_t wparam, intptr_t lparam);
 
 // ---------------------------------------------------------------------------
 // Message boxes
@@ -240,15 +238,13 @@ void host_find_close(HostFindHandle handle);
 
 // GetPrivateProfileStringA for one key (section and key not null). Gives the
 // number of bytes copied, not counting the terminator.
-uint32_t host_get_profile_string(const char* section, const char* key, const char* fallback,
-                                 char* out, uint32_t out_size, const char* file);
+uint32_t host_get_profile_string(const char* section, const char* key, const char* fallback, char* out,
+                                 uint32_t out_size, const char* file);
 // GetPrivateProfileIntA.
-uint32_t host_get_profile_int(const char* section, const char* key, int32_t fallback,
-                              const char* file);
+uint32_t host_get_profile_int(const char* section, const char* key, int32_t fallback, const char* file);
 // WritePrivateProfileStringA: a null value removes the key, a null key the
 // section. Gives false when the file could not be written (it is unchanged).
-bool host_write_profile_string(const char* section, const char* key, const char* value,
-                               const char* file);
+bool host_write_profile_string(const char* section, const char* key, const char* value, const char* file);
 
 // ---------------------------------------------------------------------------
 // Time
@@ -342,8 +338,7 @@ struct HostPicture {
 // StretchDIBits with COLORONCOLOR: paints the whole picture over the client
 // rectangle (x, y, width, height), nearest neighbour. The window shows the
 // result after host_end_paint.
-void host_paint_picture(HostWindow window, const HostPicture* picture, int x, int y, int width,
-                        int height);
+void host_paint_picture(HostWindow window, const HostPicture* picture, int x, int y, int width, int height);
 // FillRect with the black brush, in client coordinates.
 void host_fill_black(HostWindow window, const HostRect* rect);
 // Brackets a WM_PAINT (BeginPaint and EndPaint).
@@ -384,14 +379,14 @@ constexpr uintptr_t SC_KEYMENU = 0xF100;
 enum HostMenuItemKind : uint8_t {
     HOST_MENU_COMMAND,
     HOST_MENU_SEPARATOR,
-    HOST_MENU_SUBMENU,   // starts a submenu: the items after it up to its HOST_MENU_END
-    HOST_MENU_END,       // ends the innermost open submenu or top-level menu
+    HOST_MENU_SUBMENU,  // starts a submenu: the items after it up to its HOST_MENU_END
+    HOST_MENU_END,      // ends the innermost open submenu or top-level menu
 };
 
 struct HostMenuItem {
     HostMenuItemKind kind;
-    uint16_t id;        // commands
-    const char* text;   // commands and submenus (Shift-JIS)
+    uint16_t id;       // commands
+    const char* text;  // commands and submenus (Shift-JIS)
 };
 
 // Sets the strip: a flat list in which each top-level menu is a
@@ -587,8 +582,7 @@ bool host_midi_set_soundfont(const char* host_path);
 // the data is not MIDI or no synthesiser or soundfont can be loaded.
 constexpr int HOST_MIDI_RENDER_RATE = 44100;
 using HostMidiSink = bool (*)(const int16_t* frames, size_t count, void* user);
-bool host_midi_render(const void* data, size_t size, HostMidiSink sink, void* user,
-                      const char** error);
+bool host_midi_render(const void* data, size_t size, HostMidiSink sink, void* user, const char** error);
 
 // ---------------------------------------------------------------------------
 // Dialogs, help, documents and processes
@@ -621,7 +615,7 @@ struct HostDialogControl {
 };
 
 struct HostDialogTemplate {
-    const char* caption;  // Shift-JIS
+    const char* caption;    // Shift-JIS
     int16_t width, height;  // dialog units
     const HostDialogControl* controls;
     int count;
@@ -639,8 +633,7 @@ constexpr uint16_t CBN_KILLFOCUS = 4;
 constexpr uint16_t EN_SETFOCUS = 0x0100;
 constexpr uint16_t EN_KILLFOCUS = 0x0200;
 
-using HostDialogProc = intptr_t (*)(HostWindow dialog, uint32_t message, uintptr_t wparam,
-                                    intptr_t lparam);
+using HostDialogProc = intptr_t (*)(HostWindow dialog, uint32_t message, uintptr_t wparam, intptr_t lparam);
 // Runs the dialog: WM_INITDIALOG first (a nonzero result puts the focus on
 // the first tab stop, which hears of it), then the player's commands until
 // the procedure calls host_end_dialog. Gives that result; -1 when the dialog

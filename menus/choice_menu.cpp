@@ -28,7 +28,7 @@ struct MenuItem {
     char text[CHOICE_MAX_WIDTH + 2];
     int length;  // bytes of text
     int ink;
-    int background;  // NO_BACKGROUND: the line is not filled
+    int background;          // NO_BACKGROUND: the line is not filled
     PixelBlock* saved_line;  // the item's line as drawn, unhighlighted
 };
 
@@ -206,16 +206,15 @@ void draw_items() {
         if (item.background != NO_BACKGROUND)
             fill_rect(item_left(i), item_top(i), 8 * menu.width, LINE_HEIGHT, item.background);
         draw_item_text(i, item.ink);
-        item.saved_line =
-            static_cast<PixelBlock*>(mem_alloc(pixel_block_size(8 * menu.width, LINE_HEIGHT)));
+        item.saved_line = static_cast<PixelBlock*>(mem_alloc(pixel_block_size(8 * menu.width, LINE_HEIGHT)));
         save_rect(item_left(i) / 8, item_top(i), menu.width, LINE_HEIGHT, item.saved_line);
     }
 }
 
 void log_offer() {
     char line[2048];
-    size_t used = static_cast<size_t>(std::snprintf(line, sizeof line, "menu: offered at %d, %d, width %d:",
-                                                    menu.params.x, menu.params.row, menu.width));
+    size_t used = static_cast<size_t>(std::snprintf(
+        line, sizeof line, "menu: offered at %d, %d, width %d:", menu.params.x, menu.params.row, menu.width));
     for (int i = 0; i < menu.count && used < sizeof line; ++i) {
         char utf8[3 * (CHOICE_MAX_WIDTH + 2)];
         host_sjis_to_utf8(menu.items[i].text, utf8, sizeof utf8);
@@ -265,17 +264,17 @@ bool keyboard_pass() {
         if (menu.done) return false;
     }
     switch (read_pad()) {
-        case PAD_CANCEL:
-            if (menu.params.cancel_allowed) on_cancel(0, 0);
-            break;
-        case PAD_DECIDE: menu.done = true; break;
-        case PAD_DOWN:
-        case PAD_RIGHT:
-        case PAD_TAB: move_highlight(1); break;
-        case PAD_UP:
-        case PAD_LEFT:
-        case PAD_BACK_TAB: move_highlight(-1); break;
-        default: break;  // nothing, or several keys at once
+    case PAD_CANCEL:
+        if (menu.params.cancel_allowed) on_cancel(0, 0);
+        break;
+    case PAD_DECIDE: menu.done = true; break;
+    case PAD_DOWN:
+    case PAD_RIGHT:
+    case PAD_TAB: move_highlight(1); break;
+    case PAD_UP:
+    case PAD_LEFT:
+    case PAD_BACK_TAB: move_highlight(-1); break;
+    default: break;  // nothing, or several keys at once
     }
     return false;
 }

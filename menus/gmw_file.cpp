@@ -11,16 +11,16 @@
 namespace {
 
 // The fields of a button record in file order.
-int16_t GmwButton::*const button_fields[] = {
-    &GmwButton::id,   &GmwButton::x,           &GmwButton::y,    &GmwButton::width,
-    &GmwButton::height, &GmwButton::look,      &GmwButton::second_look, &GmwButton::left,
-    &GmwButton::right, &GmwButton::up,         &GmwButton::down};
+int16_t GmwButton::*const button_fields[] = {&GmwButton::id,          &GmwButton::x,      &GmwButton::y,
+                                             &GmwButton::width,       &GmwButton::height, &GmwButton::look,
+                                             &GmwButton::second_look, &GmwButton::left,   &GmwButton::right,
+                                             &GmwButton::up,          &GmwButton::down};
 static_assert(sizeof button_fields / sizeof button_fields[0] * 2 == GMW_BUTTON_SIZE);
 
 int16_t GmwHeader::*const head_fields[] = {
-    &GmwHeader::initial,        &GmwHeader::menu_width,     &GmwHeader::menu_height,
-    &GmwHeader::default_x,      &GmwHeader::default_y,      &GmwHeader::cancel_allowed,
-    &GmwHeader::cancel_result,  &GmwHeader::outside_allowed, &GmwHeader::outside_result};
+    &GmwHeader::initial,       &GmwHeader::menu_width,      &GmwHeader::menu_height,
+    &GmwHeader::default_x,     &GmwHeader::default_y,       &GmwHeader::cancel_allowed,
+    &GmwHeader::cancel_result, &GmwHeader::outside_allowed, &GmwHeader::outside_result};
 static_assert(sizeof head_fields / sizeof head_fields[0] * 2 == GMW_BUTTONS_OFFSET);
 
 }  // namespace

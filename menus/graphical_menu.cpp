@@ -408,8 +408,7 @@ const MenuItemInfo* current_menu_item() {
     if (menu.info.id != -1) {
         for (const GmwCaption& caption : menu.header.captions) {
             if (caption.id == menu.info.id) {
-                menu.info.caption =
-                    gmw_caption_text(menu.captions, menu.header.caption_size, caption.offset);
+                menu.info.caption = gmw_caption_text(menu.captions, menu.header.caption_size, caption.offset);
                 break;
             }
         }

@@ -13,11 +13,11 @@ constexpr int GRAPHICAL_MENU_REFUSED = -32769;
 
 // The highlighted button, as the hooks and the caller see it.
 struct MenuItemInfo {
-    int16_t x, y;           // column and row in the picture
-    int16_t width, height;  // columns, rows
+    int16_t x, y;                               // column and row in the picture
+    int16_t width, height;                      // columns, rows
     int16_t pointer_x, pointer_y, left, right;  // the mouse when the menu last reacted
-    int16_t id;             // -1: none; after the run, its result
-    const char* caption;    // filled in by current_menu_item
+    int16_t id;                                 // -1: none; after the run, its result
+    const char* caption;                        // filled in by current_menu_item
 };
 
 using MenuHook = void (*)();

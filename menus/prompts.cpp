@@ -20,7 +20,7 @@ constexpr int PROMPT_STYLE = 1;
 constexpr int PROMPT_COLOUR = 15;
 
 struct Prompt {
-    SavedArea* area;  // the screen under the prompt frame; null: no prompt
+    SavedArea* area;        // the screen under the prompt frame; null: no prompt
     ColourLevels colour15;  // as they were when the prompt was shown
     bool remembered;
 };

@@ -117,9 +117,8 @@ uint32_t open_and_play(const char* file_name, int loop) {
     bool fits = music_path(file_name, path, sizeof path);
     int attempts = music.availability == MUSIC_DOUBTFUL ? 1 : MUSIC_ATTEMPTS;
     uint32_t device = 0;
-    uint32_t error = attempt(attempts, [&] {
-        return fits ? host_midi_open(path, &device) : HOST_MIDI_ERROR_FILE_NOT_FOUND;
-    });
+    uint32_t error = attempt(
+        attempts, [&] { return fits ? host_midi_open(path, &device) : HOST_MIDI_ERROR_FILE_NOT_FOUND; });
     if (music.availability == MUSIC_UNDECIDED)
         music.availability = error == HOST_MIDI_OK ? MUSIC_WORKS : MUSIC_DOUBTFUL;
     if (error != HOST_MIDI_OK) {

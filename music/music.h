@@ -9,7 +9,7 @@
 
 #include "host/host.h"
 
-constexpr int MUSIC_NAME_SIZE = 32;  // the tune names, with ".mid" and the zero byte
+constexpr int MUSIC_NAME_SIZE = 32;    // the tune names, with ".mid" and the zero byte
 constexpr int MUSIC_RETRY_PAUSE = 50;  // ticks between two attempts of a command
 constexpr int MUSIC_ATTEMPTS = 4;
 

@@ -48,10 +48,9 @@ struct PadKey {
 };
 
 const PadKey pad_keys[] = {
-    {0x1B, PAD_CANCEL}, {0x60, PAD_CANCEL}, {0x2D, PAD_CANCEL}, {0x5A, PAD_CANCEL},
-    {0x20, PAD_DECIDE}, {0x0D, PAD_DECIDE}, {0x58, PAD_DECIDE},
-    {0x27, PAD_RIGHT},  {0x66, PAD_RIGHT},  {0x25, PAD_LEFT},   {0x64, PAD_LEFT},
-    {0x28, PAD_DOWN},   {0x62, PAD_DOWN},   {0x26, PAD_UP},     {0x68, PAD_UP},
+    {0x1B, PAD_CANCEL}, {0x60, PAD_CANCEL},   {0x2D, PAD_CANCEL}, {0x5A, PAD_CANCEL}, {0x20, PAD_DECIDE},
+    {0x0D, PAD_DECIDE}, {0x58, PAD_DECIDE},   {0x27, PAD_RIGHT},  {0x66, PAD_RIGHT},  {0x25, PAD_LEFT},
+    {0x64, PAD_LEFT},   {0x28, PAD_DOWN},     {0x62, PAD_DOWN},   {0x26, PAD_UP},     {0x68, PAD_UP},
     {0x09, PAD_TAB},    {0x08, PAD_BACK_TAB},
 };
 
@@ -71,10 +70,8 @@ bool is_mouse_message(uint32_t message) {
     case WM_RBUTTONDOWN:
     case WM_RBUTTONUP:
     case WM_MBUTTONDOWN:
-    case WM_MBUTTONUP:
-        return true;
-    default:
-        return false;
+    case WM_MBUTTONUP: return true;
+    default: return false;
     }
 }
 
@@ -120,8 +117,7 @@ void follow_control(uint32_t message, uintptr_t wparam, intptr_t lparam) {
 
 }  // namespace
 
-int map_client_point(const ClientLayout& layout, int client_x, int client_y, int32_t* x,
-                     int32_t* y) {
+int map_client_point(const ClientLayout& layout, int client_x, int client_y, int32_t* x, int32_t* y) {
     int strip = 0;
     if (layout.full_screen) {
         *x = client_x;
@@ -195,8 +191,8 @@ int mouse_handler(HostWindow, uint32_t message, uintptr_t wparam, intptr_t lpara
     auto word = static_cast<uint32_t>(lparam);
     int32_t x = 0, y = 0;
     int cx = static_cast<int>(word & 0xFFFF), cy = static_cast<int>(word >> 16);
-    int strip = input.mapper ? input.mapper(cx, cy, &x, &y)
-                             : map_client_point(client_layout(), cx, cy, &x, &y);
+    int strip =
+        input.mapper ? input.mapper(cx, cy, &x, &y) : map_client_point(client_layout(), cx, cy, &x, &y);
     if (strip != 0) show_full_screen_menu(strip > 0);
     input.mouse.x = x;
     input.mouse.y = y;

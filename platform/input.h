@@ -43,8 +43,7 @@ int mouse_handler(HostWindow window, uint32_t message, uintptr_t wparam, intptr_
 // A client position of a mouse message in picture coordinates, clamped to
 // the picture. In full screen, gives 1 when the pointer asks for the menu
 // strip to slide in, -1 when it asks for it to slide out, else 0.
-int map_client_point(const ClientLayout& layout, int client_x, int client_y, int32_t* x,
-                     int32_t* y);
+int map_client_point(const ClientLayout& layout, int client_x, int client_y, int32_t* x, int32_t* y);
 
 // How the mouse handler turns client positions into picture coordinates (in
 // the form of map_client_point without its layout); null gives the game's

@@ -6,8 +6,7 @@
 
 #include "host/host.h"
 
-using WindowHandler = int (*)(HostWindow window, uint32_t message, uintptr_t wparam,
-                              intptr_t lparam);
+using WindowHandler = int (*)(HostWindow window, uint32_t message, uintptr_t wparam, intptr_t lparam);
 constexpr int WINDOW_HANDLER_SLOTS = 40;
 
 // Handles every message waiting in the queue, then gives 0; never blocks.

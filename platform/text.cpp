@@ -41,7 +41,7 @@ TextRenderer text;
 // holds far fewer characters than the table has slots.
 struct GlyphMask {
     bool used;
-    int8_t font;        // index into the font table
+    int8_t font;           // index into the font table
     int16_t height_asked;  // the description's height and width: the size
     int16_t width_asked;
     int16_t weight;
@@ -109,8 +109,7 @@ void read_overrides() {
     for (int i = 0; i < FONT_COUNT; ++i) {
         char key[16];
         std::snprintf(key, sizeof key, "Font%d", i);
-        host_get_profile_string(SETTINGS_SECTION, key, "", text.override_face[i], FACE_SIZE,
-                                SETTINGS_FILE);
+        host_get_profile_string(SETTINGS_SECTION, key, "", text.override_face[i], FACE_SIZE, SETTINGS_FILE);
     }
 }
 
@@ -165,8 +164,7 @@ void put_mask(const GlyphMask& g, int col, int y, int ink, int paper) {
             for (; bits; bits &= bits - 1) row[__builtin_ctzll(bits)] = static_cast<uint8_t>(ink);
             continue;
         }
-        for (int c = 0; c < span; ++c, bits >>= 1)
-            row[c] = static_cast<uint8_t>(bits & 1 ? ink : paper);
+        for (int c = 0; c < span; ++c, bits >>= 1) row[c] = static_cast<uint8_t>(bits & 1 ? ink : paper);
     }
     mark_dirty(x, y, g.width, g.height);
 }

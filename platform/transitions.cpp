@@ -33,8 +33,10 @@ void fade_stepper() {
     current_palette_levels(&fade.working);
     for (int i = 0; i < 48; ++i) {
         uint8_t& level = fade.working.level[i];
-        if (level < fade.target.level[i]) ++level;
-        else if (level > fade.target.level[i]) --level;
+        if (level < fade.target.level[i])
+            ++level;
+        else if (level > fade.target.level[i])
+            --level;
     }
     fade.step_ready.store(true);
 }
@@ -163,9 +165,8 @@ void scroll_picture_away(int direction) {
     free_scroll_buffer();
 }
 
-void dissolve_rect(int source_buffer, int source_column, int source_row, int width_columns,
-                   int height, int target_buffer, int target_column, int target_row, int mask,
-                   int passes) {
+void dissolve_rect(int source_buffer, int source_column, int source_row, int width_columns, int height,
+                   int target_buffer, int target_column, int target_row, int mask, int passes) {
     if (passes <= 0) return;
     // Columns past the right edge of either buffer are left out, so a
     // rectangle given wrongly never reaches beyond a row.

@@ -27,9 +27,8 @@ void scroll_picture_away(int direction);
 // another in passes one tick apart: pass i takes the columns k with
 // k mod passes = (i + row) mod passes, and of each column the pixels whose
 // bit is set in mask (bit 0 the leftmost).
-void dissolve_rect(int source_buffer, int source_column, int source_row, int width_columns,
-                   int height, int target_buffer, int target_column, int target_row, int mask,
-                   int passes);
+void dissolve_rect(int source_buffer, int source_column, int source_row, int width_columns, int height,
+                   int target_buffer, int target_column, int target_row, int mask, int passes);
 
 // Stops any fade and forgets the state (tests).
 void reset_transitions();

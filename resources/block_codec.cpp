@@ -239,8 +239,7 @@ constexpr size_t WINDOW_OUTPUT_MAX = (WINDOW + 2) / 3 * MAX_COPY + CHUNK + COPY_
 // before its end and before the input not yet read, for the most the window
 // can give. Gives the input offset reached (a token may end past the
 // window).
-size_t decode_window_unchecked(uint8_t*& out_ref, const uint8_t* window, uint64_t mask,
-                               uint8_t escape) {
+size_t decode_window_unchecked(uint8_t*& out_ref, const uint8_t* window, uint64_t mask, uint8_t escape) {
     uint8_t* out = out_ref;
     size_t at = 0;
     while (at < WINDOW) {
@@ -314,8 +313,7 @@ bool decode_tokens_wide(Stream& s) {
                 break;
             }
             std::memcpy(out, window + at, CHUNK);
-            for (size_t i = CHUNK; i < literals; i += CHUNK)
-                std::memcpy(out + i, window + at + i, CHUNK);
+            for (size_t i = CHUNK; i < literals; i += CHUNK) std::memcpy(out + i, window + at + i, CHUNK);
             out += literals;
             at += literals;
             if (at == WINDOW) break;
@@ -351,8 +349,8 @@ bool decode_tokens_wide(Stream& s) {
 
 // The compressed payload [in, in_end) into [dst, dst + size).
 // Gives false for a damaged payload.
-bool decode_tokens(uint8_t* dst, size_t size, const uint8_t* in, const uint8_t* in_end,
-                   uint8_t escape, bool shared) {
+bool decode_tokens(uint8_t* dst, size_t size, const uint8_t* in, const uint8_t* in_end, uint8_t escape,
+                   bool shared) {
     Stream s{dst, dst + size, in_end, escape, dst, in};
     while (s.out != s.out_end) {
         // Windows need room to write ahead and input to read ahead; most
@@ -374,8 +372,7 @@ int block_kind(const uint8_t* block, size_t block_size) {
     if (block_size >= BLOCK_SHORT_HEADER_SIZE && block[0] == 'C' && block[1] == 'X' &&
         get_u16(block + 2) == 0)
         return BLOCK_SHORT;
-    if (block_size >= BLOCK_LONG_HEADER_SIZE &&
-        std::memcmp(block, LONG_SIGNATURE, LONG_SIGNATURE_SIZE) == 0)
+    if (block_size >= BLOCK_LONG_HEADER_SIZE && std::memcmp(block, LONG_SIGNATURE, LONG_SIGNATURE_SIZE) == 0)
         return BLOCK_LONG;
     return BLOCK_NONE;
 }

@@ -74,8 +74,7 @@ std::vector<Match> find_matches(const uint8_t* data, size_t size) {
             run[d] = data[i] == data[i - d] ? grown : 0;
             if (run[d] > longest) longest = run[d];
         }
-        if (longest >= MIN_COPY)
-            matches[i] = {longest, preferred_distance(run, max_distance, longest)};
+        if (longest >= MIN_COPY) matches[i] = {longest, preferred_distance(run, max_distance, longest)};
     }
     return matches;
 }

@@ -9,10 +9,7 @@
 
 const uint8_t EDO_TAG[EDO_TAG_SIZE] = {0x2E, 0x8D, 0x5D, 0x8C, 0xCB};
 
-namespace {
-
-
-}  // namespace
+namespace {}  // namespace
 
 bool edo_has_tag(const uint8_t* data, size_t size) {
     return size >= EDO_TAG_SIZE && std::memcmp(data, EDO_TAG, EDO_TAG_SIZE) == 0;
@@ -62,8 +59,8 @@ unsigned edo_position_distance(int code, int width_pixels) {
         unsigned rows;  // multiples of W back
         int shift;      // then this many units right (+) or left (-)
     } positions[EDO_POSITION_CODES] = {
-        {1, 0}, {0, -1}, {1, 2},  {1, -2}, {0, -2},  {1, 4}, {1, 1},
-        {2, 0}, {1, -4}, {1, -1}, {0, -16}, {2, 2}, {2, -2}, {0, -4},
+        {1, 0}, {0, -1}, {1, 2},  {1, -2},  {0, -2}, {1, 4},  {1, 1},
+        {2, 0}, {1, -4}, {1, -1}, {0, -16}, {2, 2},  {2, -2}, {0, -4},
     };
     return positions[code].rows * w - static_cast<unsigned>(positions[code].shift);
 }
@@ -116,8 +113,7 @@ LengthEntry length_of(unsigned bits) {
     int k = 0;
     while (k < 15 && ((bits >> k) & 1)) ++k;
     if (2 * k + 1 > LENGTH_TABLE_BITS) return {0, 0};
-    return {static_cast<uint16_t>((1u << k) - 1 + field_at(bits, k + 1, k)),
-            static_cast<uint8_t>(2 * k + 1)};
+    return {static_cast<uint16_t>((1u << k) - 1 + field_at(bits, k + 1, k)), static_cast<uint8_t>(2 * k + 1)};
 }
 
 struct Tables {
@@ -229,8 +225,8 @@ struct BitReader {
         skip(k + 1);
         unsigned raw = static_cast<unsigned>(acc & ((1u << k) - 1));
         skip(k);
-        unsigned reversed = static_cast<unsigned>(tables.reverse8[raw & 255]) << 8 |
-                            tables.reverse8[raw >> 8];
+        unsigned reversed =
+            static_cast<unsigned>(tables.reverse8[raw & 255]) << 8 | tables.reverse8[raw >> 8];
         return (1u << k) - 1 + (reversed >> (16 - k));
     }
 };
@@ -258,9 +254,8 @@ struct Decoder {
         }
         upper = y >= 0 ? canvas.origin + y * canvas.row_step : nullptr;
         int below = y + 1;
-        lower = below >= 0 && below < canvas.height && below < y_end
-                    ? canvas.origin + below * canvas.row_step
-                    : nullptr;
+        lower = below >= 0 && below < canvas.height && below < y_end ? canvas.origin + below * canvas.row_step
+                                                                     : nullptr;
         whole_row = upper && lower && key < 0 && visible_from == x0 && visible_to == x_end;
     }
 
@@ -380,8 +375,8 @@ struct Decoder {
 
     // A literal unit at ring position p, and the bit after it that says
     // whether another one comes.
-    [[gnu::always_inline]] uint8_t literal_unit(BitReader& bits, uint64_t& acc, int& count,
-                                                unsigned p, bool& more) const {
+    [[gnu::always_inline]] uint8_t literal_unit(BitReader& bits, uint64_t& acc, int& count, unsigned p,
+                                                bool& more) const {
         refill(bits, acc, count);
         return literal_unit_filled(acc, count, p, more);
     }
@@ -504,8 +499,7 @@ struct Decoder {
 
 }  // namespace
 
-bool edo_decode(const uint8_t* header, const EdoStream& stream, const EdoCanvas& canvas, int x,
-                int y) {
+bool edo_decode(const uint8_t* header, const EdoStream& stream, const EdoCanvas& canvas, int x, int y) {
     int width = edo_width_cols(header) * 8, height = edo_height(header);
     if (width <= 0 || height <= 0) return true;
     Decoder d;

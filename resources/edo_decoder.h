@@ -66,8 +66,8 @@ struct EdoCanvas {
 struct EdoStream {
     const uint8_t* data;
     size_t size;
-    FILE* file;              // null for a memory source
-    uint8_t* file_buffer;    // file source: the read buffer
+    FILE* file;            // null for a memory source
+    uint8_t* file_buffer;  // file source: the read buffer
     size_t file_buffer_size;
 };
 
@@ -78,5 +78,4 @@ struct EdoStream {
 // ends at the end of the picture, at the bottom of the canvas, or when the
 // stream has run out at the start of a code. Gives false in that last case:
 // the data ended before the picture did.
-bool edo_decode(const uint8_t* header, const EdoStream& stream, const EdoCanvas& canvas, int x,
-                int y);
+bool edo_decode(const uint8_t* header, const EdoStream& stream, const EdoCanvas& canvas, int x, int y);

@@ -24,7 +24,6 @@ struct PartsBanks {
 };
 PartsBanks banks;
 
-
 bool valid_slot(int slot) { return slot >= 0 && slot < PARTS_BANK_SLOTS; }
 
 // The entry with the id, or null: the first in table order wins, and the
@@ -117,6 +116,4 @@ const uint8_t* parts_bank_data(int slot, size_t* size) {
     return banks.slots[slot].data;
 }
 
-const uint16_t* parts_bank_table(int slot) {
-    return valid_slot(slot) ? banks.slots[slot].table : nullptr;
-}
+const uint16_t* parts_bank_table(int slot) { return valid_slot(slot) ? banks.slots[slot].table : nullptr; }

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 
-constexpr int VIRTUAL_PATH_PREFIXES = 8;  // letters A to H
+constexpr int VIRTUAL_PATH_PREFIXES = 8;   // letters A to H
 constexpr size_t ARCHIVE_ENTRY_SIZE = 16;  // 12-byte name key, 32-bit offset
 constexpr size_t ARCHIVE_KEY_LENGTH = 11;  // 8 + 3 characters, then a zero byte
 

@@ -24,14 +24,13 @@ void read_variable_entry(const uint8_t in[VARIABLE_ENTRY_SIZE], VariableEntry* e
 namespace {
 
 void write_window(const MessageWindowParams& w, uint8_t* out) {
-    const int16_t words[8] = {w.x, w.y, w.width, w.height, w.frame_style,
-                              w.menu_x, w.menu_y, w.menu_style};
+    const int16_t words[8] = {w.x, w.y, w.width, w.height, w.frame_style, w.menu_x, w.menu_y, w.menu_style};
     for (int i = 0; i < 8; ++i) put_u16(out + 2 * i, static_cast<uint16_t>(words[i]));
 }
 
 void read_window(const uint8_t* in, MessageWindowParams* w) {
-    int16_t* words[8] = {&w->x, &w->y, &w->width, &w->height, &w->frame_style,
-                         &w->menu_x, &w->menu_y, &w->menu_style};
+    int16_t* words[8] = {&w->x,           &w->y,      &w->width,  &w->height,
+                         &w->frame_style, &w->menu_x, &w->menu_y, &w->menu_style};
     for (int i = 0; i < 8; ++i) *words[i] = static_cast<int16_t>(get_u16(in + 2 * i));
 }
 

@@ -5,11 +5,11 @@
 #include <string>
 
 #include "host/host.h"
-#include "saves/save_directory.h"
 #include "menus/prompts.h"
+#include "saves/save_directory.h"
 
-const char* const SLOT_FILE_NAMES[SAVE_SLOTS] = {"data1.sav", "data2.sav", "data3.sav",
-                                                 "data4.sav", "datalast.sav"};
+const char* const SLOT_FILE_NAMES[SAVE_SLOTS] = {"data1.sav", "data2.sav", "data3.sav", "data4.sav",
+                                                 "datalast.sav"};
 
 namespace {
 
@@ -117,8 +117,8 @@ void build_slot_list(const char* title) {
             copy_stamp(date, header + SAVE_OFFSET_DATE);
             copy_stamp(time, header + SAVE_OFFSET_TIME);
         }
-        std::string head = slot == AUTOSAVE_SLOT ? std::string(SJ(" オートセーブ "))
-                                                 : std::string(title) + SJ(digits[slot]);
+        std::string head =
+            slot == AUTOSAVE_SLOT ? std::string(SJ(" オートセーブ ")) : std::string(title) + SJ(digits[slot]);
         std::snprintf(slot_lines[slot], SLOT_LINE_SIZE, "%s %s %s", head.c_str(), date, time);
     }
 }

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "host/host.h"
+#include "menus/prompts.h"
 #include "resources/little_endian.h"
 #include "saves/save_directory.h"
-#include "menus/prompts.h"
 #include "saves/save_record.h"
 
 namespace {

@@ -62,9 +62,7 @@ void conditional(uint16_t end, bool enter) {
 }
 
 void op_if(const InstructionOperands& o) { conditional(o.value[0], frame().expression_result != 0); }
-void op_unless(const InstructionOperands& o) {
-    conditional(o.value[0], frame().expression_result == 0);
-}
+void op_unless(const InstructionOperands& o) { conditional(o.value[0], frame().expression_result == 0); }
 
 void op_end_block(const InstructionOperands&) {
     if (frame().block_depth == 0) {
@@ -97,19 +95,19 @@ void op_switch(const InstructionOperands& o) {
         LabelEntry e = label_entry(i);
         if (e.position < interpreter.pc) continue;
         switch (e.kind & 0xFF) {
-            case KIND_CASE:
-                if (nesting == 0 && case_matches(e, v)) {
-                    enter_case(e.target);
-                    return;
-                }
-                break;
-            case KIND_LABEL: break;
-            case KIND_OPEN: nesting += 1; break;
-            case KIND_CLOSE:
-                if (nesting == 0) return;
-                nesting -= 1;
-                break;
-            default: return;
+        case KIND_CASE:
+            if (nesting == 0 && case_matches(e, v)) {
+                enter_case(e.target);
+                return;
+            }
+            break;
+        case KIND_LABEL: break;
+        case KIND_OPEN: nesting += 1; break;
+        case KIND_CLOSE:
+            if (nesting == 0) return;
+            nesting -= 1;
+            break;
+        default: return;
         }
     }
 }
@@ -199,26 +197,80 @@ const InstructionInfo INSTRUCTION_TABLE[] = {
     {10, N, "goto", "s", op_goto, "go to the named label", {.names = NAMES_LABEL}},
     {12, N, "skip", "bs", no_effect, "no effect"},
     {13, N, "break", "b", op_break, "'S': leave the case; else end the level, menu repeats"},
-    {11, 0, "base_picture", "s", ext_base_picture, "base picture into the hidden buffer", {.string_max = PICTURE_NAME_SIZE - 1}},
-    {11, 1, "show_picture", "swww", ext_show_picture, "show a picture at column, row; mode != 0 dissolves", {.string_max = PICTURE_NAME_SIZE - 1}},
-    {11, 2, "show_picture_plain", "swww", ext_show_picture_plain, "show a picture by swapping buffers", {.optional_operands = 1}},
-    {11, 3, "show_pair", "ssw", ext_show_pair, "show a picture pair and scroll it", {.string_max = PAIR_NAME_SIZE - 1}},
+    {11,
+     0,
+     "base_picture",
+     "s",
+     ext_base_picture,
+     "base picture into the hidden buffer",
+     {.string_max = PICTURE_NAME_SIZE - 1}},
+    {11,
+     1,
+     "show_picture",
+     "swww",
+     ext_show_picture,
+     "show a picture at column, row; mode != 0 dissolves",
+     {.string_max = PICTURE_NAME_SIZE - 1}},
+    {11,
+     2,
+     "show_picture_plain",
+     "swww",
+     ext_show_picture_plain,
+     "show a picture by swapping buffers",
+     {.optional_operands = 1}},
+    {11,
+     3,
+     "show_pair",
+     "ssw",
+     ext_show_pair,
+     "show a picture pair and scroll it",
+     {.string_max = PAIR_NAME_SIZE - 1}},
     {11, 4, "nop_www", "www", no_effect, "no effect"},
     {11, 5, "fade_black", "w", ext_fade_black, "fade to black at a speed"},
     {11, 6, "fade_white", "w", ext_fade_white, "fade to white at a speed"},
     {11, 7, "fade_in", "w", ext_fade_in, "fade in to the scene palette"},
     {11, 8, "play_music", "s", ext_play_music, "play music", {.string_max = MUSIC_NAME_LIMIT - 1}},
     {11, 9, "stop_music", "w", ext_stop_music, "stop music", {.optional_operands = 1}},
-    {11, 10, "window_layout", "wwwww", ext_window_layout, "message window x, y, width, height, frame", {.signed_words = true}},
-    {11, 11, "menu_layout", "www", ext_menu_layout, "choice menu x, row, frame style", {.signed_words = true}},
-    {11, 13, "load_scenario", "s", ext_switch_file, "continue in another scenario file", {.ends_level = true}},
+    {11,
+     10,
+     "window_layout",
+     "wwwww",
+     ext_window_layout,
+     "message window x, y, width, height, frame",
+     {.signed_words = true}},
+    {11,
+     11,
+     "menu_layout",
+     "www",
+     ext_menu_layout,
+     "choice menu x, row, frame style",
+     {.signed_words = true}},
+    {11,
+     13,
+     "load_scenario",
+     "s",
+     ext_switch_file,
+     "continue in another scenario file",
+     {.ends_level = true}},
     {11, 14, "mark", "w", ext_mark, "scenario mark := w"},
     {11, 15, "random", "w", ext_random, "_RAND := random number modulo w"},
     {11, 25, "seed_random", "", ext_seed_random, "seed the random numbers from the tick count"},
     {11, 26, "return", "", ext_return, "end the level giving the result", {.ends_level = true}},
     {11, 27, "item_text", "s", ext_item_text, "new text for the running menu item"},
-    {11, 28, "menu", "s", ext_run_menu, "run a choice menu, ignoring its result", {.string_max = MENU_NAME_SIZE - 1, .names = NAMES_ENTRY}},
-    {11, 30, "call", "s", ext_call_block, "call a named block", {.string_max = MENU_NAME_SIZE - 1, .names = NAMES_ENTRY}},
+    {11,
+     28,
+     "menu",
+     "s",
+     ext_run_menu,
+     "run a choice menu, ignoring its result",
+     {.string_max = MENU_NAME_SIZE - 1, .names = NAMES_ENTRY}},
+    {11,
+     30,
+     "call",
+     "s",
+     ext_call_block,
+     "call a named block",
+     {.string_max = MENU_NAME_SIZE - 1, .names = NAMES_ENTRY}},
     {11, 32, "decrement_mc", "", ext_decrement_mc, "_MC := _MC - 1"},
     {11, 33, "end_game", "", ext_end_game, "end the game", {.ends_level = true}},
     {11, 34, "replay_scroll", "", ext_replay_scroll, "replay the scroll of the picture pair"},
@@ -227,7 +279,8 @@ const InstructionInfo INSTRUCTION_TABLE[] = {
     {11, 128, "autosave", "", ext_autosave, "autosave (depth 0 only)"},
     {11, 138, "nop_w", "w", no_effect, "no effect"},
     {11, 150, "merge_end_flags", "", ext_merge_end_flags, "merge end flags from the system data file"},
-    {11, 151, "store_globals", "", ext_store_globals, "merge end flags, store all globals in the system data"},
+    {11, 151, "store_globals", "", ext_store_globals,
+     "merge end flags, store all globals in the system data"},
 };
 const size_t INSTRUCTION_TABLE_SIZE = sizeof INSTRUCTION_TABLE / sizeof INSTRUCTION_TABLE[0];
 
@@ -269,8 +322,8 @@ const InstructionInfo* find_instruction_by_name(const char* name) {
     return nullptr;
 }
 
-void format_instruction(const InstructionInfo& info, const InstructionOperands& o, char* out,
-                        size_t out_size, const char* name) {
+void format_instruction(const InstructionInfo& info, const InstructionOperands& o, char* out, size_t out_size,
+                        const char* name) {
     if (out_size == 0) return;
     size_t used = static_cast<size_t>(std::snprintf(out, out_size, "%s", name ? name : info.name));
     int string_index = 0;
@@ -302,8 +355,7 @@ void stop_at(DecodeStop why, uint32_t offset, size_t size, DecodeStop* stop, uin
 }
 
 bool is_operand_kind(uint8_t kind) {
-    return kind == OPERAND_MENU || kind == OPERAND_GLOBAL || kind == OPERAND_LOCAL ||
-           kind == OPERAND_NUMBER;
+    return kind == OPERAND_MENU || kind == OPERAND_GLOBAL || kind == OPERAND_LOCAL || kind == OPERAND_NUMBER;
 }
 
 // One fixed operand at *at; false when it could not be read whole.
@@ -354,8 +406,10 @@ DecodedItem decode_operand_item(const uint8_t* code, size_t size, uint32_t offse
     if (!is_operand_kind(kind)) return d;  // not consumed: read next as an item
     d.kind = kind;
     if (kind == OPERAND_NUMBER) {
-        if (offset + 3 > size) d.stop = DECODE_CODE_END;
-        else d.value = get_u16(code + offset + 1), d.length = 3;
+        if (offset + 3 > size)
+            d.stop = DECODE_CODE_END;
+        else
+            d.value = get_u16(code + offset + 1), d.length = 3;
         return d;
     }
     // A variable's name begins with its kind; a menu's follows it.
@@ -373,8 +427,10 @@ DecodedItem decode_operand_item(const uint8_t* code, size_t size, uint32_t offse
 DecodedItem decode_item(const uint8_t* code, size_t size, uint32_t offset) {
     DecodedItem d{code[offset], offset, 1, 0, 0, 0, 0, DECODE_COMPLETE};
     if (d.item == ITEM_OPERATOR) {
-        if (offset + 1 >= size) d.stop = DECODE_CODE_END;
-        else d.value = code[offset + 1], d.length = 2;
+        if (offset + 1 >= size)
+            d.stop = DECODE_CODE_END;
+        else
+            d.value = code[offset + 1], d.length = 2;
     } else if (d.item == ITEM_OPERAND) {
         DecodedItem operand = decode_operand_item(code, size, offset + 1);
         operand.item = ITEM_OPERAND;

@@ -27,20 +27,20 @@ constexpr char OPERAND_ITEM = 'k';        // one operand kind and its bytes (as 
 // the handler.
 
 enum Opcode : uint8_t {
-    OP_EXPRESSION = 0,   // e: evaluate into expression_result
-    OP_PUSH = 1,         // k: push one operand
-    OP_OPERATOR = 2,     // b: apply one operator
-    OP_SET = 3,          // s: set_variable(name, expression_result)
-    OP_PRINT = 4,        // s: print_message(text)
-    OP_RESULT = 5,       // expression_result := top operand
-    OP_SWITCH = 6,       // o end: switch on expression_result
-    OP_END_BLOCK = 7,    // end of a conditional block
-    OP_IF = 8,           // o end: enter if expression_result != 0
-    OP_UNLESS = 9,       // o end: enter if expression_result == 0
-    OP_GOTO = 10,        // s label
-    OP_EXTENDED = 11,    // b sub-opcode, its operands
-    OP_SKIP = 12,        // b, s: stepped over
-    OP_BREAK = 13,       // b: 'S' ends a case, anything else ends the level (menu repeats)
+    OP_EXPRESSION = 0,  // e: evaluate into expression_result
+    OP_PUSH = 1,        // k: push one operand
+    OP_OPERATOR = 2,    // b: apply one operator
+    OP_SET = 3,         // s: set_variable(name, expression_result)
+    OP_PRINT = 4,       // s: print_message(text)
+    OP_RESULT = 5,      // expression_result := top operand
+    OP_SWITCH = 6,      // o end: switch on expression_result
+    OP_END_BLOCK = 7,   // end of a conditional block
+    OP_IF = 8,          // o end: enter if expression_result != 0
+    OP_UNLESS = 9,      // o end: enter if expression_result == 0
+    OP_GOTO = 10,       // s label
+    OP_EXTENDED = 11,   // b sub-opcode, its operands
+    OP_SKIP = 12,       // b, s: stepped over
+    OP_BREAK = 13,      // b: 'S' ends a case, anything else ends the level (menu repeats)
 };
 constexpr int OPCODE_COUNT = 14;
 
@@ -131,7 +131,7 @@ struct InstructionInfo {
     // Null: the instruction is decoded and written to the event log, and
     // has no other effect yet.
     InstructionHandler handler;
-    const char* summary;    // one line for listings
+    const char* summary;  // one line for listings
     InstructionFacts facts = {};
 };
 
@@ -146,8 +146,8 @@ const InstructionInfo* find_instruction_by_name(const char* name);
 // "name operand operand…" for the event log and listings: words and bytes
 // in decimal, code offsets as four hex digits, strings quoted and converted
 // to UTF-8, printable bytes as 'c'. The name is the table's unless one is given.
-void format_instruction(const InstructionInfo& info, const InstructionOperands& operands,
-                        char* out, size_t out_size, const char* name = nullptr);
+void format_instruction(const InstructionInfo& info, const InstructionOperands& operands, char* out,
+                        size_t out_size, const char* name = nullptr);
 
 // ---------------------------------------------------------------------------
 // Decoding: the one reader of the byte code's layout, for the interpreter's
@@ -168,16 +168,16 @@ struct DecodedOperand {
     // interpreter refuses one over 255 bytes, the tools write it out); 0
     // for a 'k' operand whose kind is outside the table (it is not consumed).
     uint32_t length;
-    uint16_t value;   // w, o and b operands
+    uint16_t value;  // w, o and b operands
 };
 
 struct DecodedInstruction {
     uint32_t offset;  // code offset of the opcode
     uint32_t length;  // bytes from the opcode up to where decoding ended
     uint8_t opcode;
-    int sub_opcode;                // NO_SUB_OPCODE unless opcode 11
-    const InstructionInfo* info;   // null: no meaning in the table (no effect)
-    int operand_count;             // operands decoded whole, in signature order
+    int sub_opcode;               // NO_SUB_OPCODE unless opcode 11
+    const InstructionInfo* info;  // null: no meaning in the table (no effect)
+    int operand_count;            // operands decoded whole, in signature order
     DecodedOperand operands[MAX_INSTRUCTION_OPERANDS];
     DecodeStop stop;
     uint32_t stop_offset;  // stop != DECODE_COMPLETE: the first byte that could not be read

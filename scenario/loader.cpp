@@ -42,7 +42,7 @@ bool read_label_table(const uint8_t* file, size_t size, uint16_t* count, size_t*
 
 LabelEntry read_label_entry(const uint8_t* file, int index) {
     const uint8_t* p = file + 2 + LABEL_ENTRY_SIZE * static_cast<size_t>(index);
-    return LabelEntry{get_u16(p), get_u16(p + 2), get_u16(p + 4),
+    return LabelEntry{get_u16(p),     get_u16(p + 2), get_u16(p + 4),
                       get_u16(p + 6), get_u16(p + 8), get_u16(p + 10)};
 }
 
@@ -127,8 +127,8 @@ bool take_label_table() {
 
 void load_scenario(const char* path) {
     InterpreterState& s = interpreter;
-    scenario.debug_mode = static_cast<int>(
-        host_get_profile_int("NOVARIKETO", "OnDebugMode", 0, "RIVOVORO.INI"));
+    scenario.debug_mode =
+        static_cast<int>(host_get_profile_int("NOVARIKETO", "OnDebugMode", 0, "RIVOVORO.INI"));
     s.pc = PC_NONE;
     if (std::strlen(path) >= SCENARIO_NAME_SIZE) {
         refuse_file("scenario name longer than 19 characters");

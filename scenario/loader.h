@@ -32,10 +32,10 @@ struct LabelEntry {
 };
 
 struct ScenarioFile {
-    uint8_t* buffer;     // SCENARIO_BUFFER_SIZE bytes while a game runs, else null
-    size_t size;         // bytes of the decoded file in the buffer
+    uint8_t* buffer;  // SCENARIO_BUFFER_SIZE bytes while a game runs, else null
+    size_t size;      // bytes of the decoded file in the buffer
     uint16_t label_count;
-    size_t code_start;   // 2 + 12 * label_count
+    size_t code_start;  // 2 + 12 * label_count
     char current_scenario[SCENARIO_NAME_SIZE];
     int debug_mode;
 };

@@ -25,11 +25,11 @@ constexpr int SCREEN_UNITS_LAST = 39;  // the right-most 16-pixel unit
 
 struct MenuBlock {
     char name[MENU_NAME_SIZE];
-    LabelEntry* table;  // the copy, label_count entries
-    int depth;  // the menu's own depth
-    int counters[MENU_MAX_LINES];  // how often each line has been chosen
+    LabelEntry* table;               // the copy, label_count entries
+    int depth;                       // the menu's own depth
+    int counters[MENU_MAX_LINES];    // how often each line has been chosen
     int line_entry[MENU_MAX_LINES];  // entry of the copy behind each line
-    int units;  // frame width, 16-pixel units
+    int units;                       // frame width, 16-pixel units
     ChoiceMenuParams params;
 };
 

@@ -10,9 +10,9 @@
 #include "platform/text.h"
 #include "platform/timer.h"
 #include "platform/transitions.h"
+#include "scenario/backlog.h"
 #include "scenario/instructions.h"
 #include "scenario/interpreter.h"
-#include "scenario/backlog.h"
 #include "scenario/loader.h"
 #include "scenario/message_lines.h"
 #include "scenario/reading.h"
@@ -93,9 +93,7 @@ bool read_code_operand(const uint8_t*& p, int* value) {
     return true;
 }
 
-bool code_has_operand(uint8_t letter) {
-    return std::strchr("CKSVYZ", letter) != nullptr;
-}
+bool code_has_operand(uint8_t letter) { return std::strchr("CKSVYZ", letter) != nullptr; }
 
 // The message in the notation of the scenario language, in UTF-8, for the
 // event log: operands are written as \C(12).
@@ -159,23 +157,23 @@ bool run_control_code(const uint8_t*& p, bool* large) {
     int value = 0;
     if (code_has_operand(letter) && !read_code_operand(p, &value)) return false;
     switch (letter) {
-        case 'C': w.text_colour = value; break;
-        case 'K': w.text_colour = (value + 16) * 16 + (w.text_colour & 15); break;
-        case 'F':
-        case 'G': *large = true; break;
-        case 'N':
-            new_line();
-            backlog_add_line_break();
-            break;
-        case 'P': wait_for_click(); break;
-        case 'W':
-            clear_message_window();
-            backlog_add_line_break();
-            break;
-        case 'S': wait_in_text(value); break;
-        case 'V': wait_in_text(value * 45); break;
-        case '\\': w.continue_line = true; break;
-        default: break;  // \Y, \Z and letters without a meaning
+    case 'C': w.text_colour = value; break;
+    case 'K': w.text_colour = (value + 16) * 16 + (w.text_colour & 15); break;
+    case 'F':
+    case 'G': *large = true; break;
+    case 'N':
+        new_line();
+        backlog_add_line_break();
+        break;
+    case 'P': wait_for_click(); break;
+    case 'W':
+        clear_message_window();
+        backlog_add_line_break();
+        break;
+    case 'S': wait_in_text(value); break;
+    case 'V': wait_in_text(value * 45); break;
+    case '\\': w.continue_line = true; break;
+    default: break;  // \Y, \Z and letters without a meaning
     }
     return true;
 }

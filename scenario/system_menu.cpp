@@ -85,14 +85,14 @@ void show_system_menu() {
     host_log("system menu");
     for (;;) {
         switch (choose_command()) {
-            case COMMAND_LOAD:
-                if (load_game()) return;
-                break;
-            case COMMAND_SAVE: save_to_slot(); break;
-            case COMMAND_TITLE:
-                if (back_to_title()) return;
-                break;
-            default: return;  // cancelled
+        case COMMAND_LOAD:
+            if (load_game()) return;
+            break;
+        case COMMAND_SAVE: save_to_slot(); break;
+        case COMMAND_TITLE:
+            if (back_to_title()) return;
+            break;
+        default: return;  // cancelled
         }
     }
 }

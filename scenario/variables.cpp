@@ -126,8 +126,8 @@ template <int N>
 void note_value(const Indexed<N>& t, int i) {
     const uint64_t bit = uint64_t{1} << (i % 64);
     uint64_t& zero_valued = t.index->zero_valued[i / 64];
-    zero_valued = t.entries[i].value == 0 && t.entries[i].name[0] != 0 ? zero_valued | bit
-                                                                        : zero_valued & ~bit;
+    zero_valued =
+        t.entries[i].value == 0 && t.entries[i].name[0] != 0 ? zero_valued | bit : zero_valued & ~bit;
 }
 
 template <int N>

@@ -28,9 +28,9 @@ template <int ENTRIES>
 struct VariableIndex {
     static constexpr int WORDS = ENTRIES / 64;
     uint64_t bucket[VARIABLE_BUCKETS][WORDS];
-    uint64_t named[WORDS];       // name[0] != 0
+    uint64_t named[WORDS];        // name[0] != 0
     uint64_t zero_valued[WORDS];  // named and holding 0
-    uint8_t bucket_of[ENTRIES];  // its bucket + 1; 0 for an entry no name can match
+    uint8_t bucket_of[ENTRIES];   // its bucket + 1; 0 for an entry no name can match
 };
 using GlobalVariableIndex = VariableIndex<GLOBAL_VARIABLES>;
 using LocalVariableIndex = VariableIndex<LOCAL_VARIABLES>;

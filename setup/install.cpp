@@ -1,10 +1,10 @@
 // Installation.
 #include "setup/install.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <algorithm>
 
 #include "display/presentation.h"
 #include "platform/text.h"
@@ -98,7 +98,8 @@ bool take_typed_destination(HostWindow dialog) {
     char host_path[4096];
     if (tidy[0] == 0 || !host_map_path(tidy, host_path, sizeof host_path)) {
         char text[HOST_MAX_PATH + 128];
-        fill_in(text, sizeof text, SJ("[%s]は使用できないディレクトリです\n別のディレクトリを指定してください"), typed);
+        fill_in(text, sizeof text,
+                SJ("[%s]は使用できないディレクトリです\n別のディレクトリを指定してください"), typed);
         show_error(text);
         return false;
     }
@@ -127,9 +128,7 @@ intptr_t dialog_command(HostWindow dialog, int id, int code) {
         if (state.list_focus) enter_selected_directory(dialog);
         if (state.edit_focus && take_typed_destination(dialog)) host_end_dialog(dialog, 1);
         return 1;
-    case IDCANCEL:
-        host_end_dialog(dialog, 0);
-        return 1;
+    case IDCANCEL: host_end_dialog(dialog, 0); return 1;
     case IDC_DRIVES:
         if (code != CBN_SELCHANGE) return 0;
         list_selected(dialog, IDC_DRIVES);
@@ -147,8 +146,7 @@ intptr_t dialog_command(HostWindow dialog, int id, int code) {
     case IDC_DESTINATION:
         if (code == EN_SETFOCUS || code == EN_KILLFOCUS) state.edit_focus = code == EN_SETFOCUS;
         return 0;
-    default:
-        return 0;
+    default: return 0;
     }
 }
 
@@ -184,8 +182,7 @@ const HostDialogTemplate* install_dir_dialog() {
         {HOST_CONTROL_STATIC, 0xFFFF, 165, 37, 40, 8, SJ("ﾃﾞｨﾚｸﾄﾘ")},
     };
     std::memcpy(dialog_controls, controls, sizeof controls);
-    dialog_template = HostDialogTemplate{SJ("インストール先を指定してください"), 211, 84,
-                                         dialog_controls, 8};
+    dialog_template = HostDialogTemplate{SJ("インストール先を指定してください"), 211, 84, dialog_controls, 8};
     return &dialog_template;
 }
 

@@ -20,8 +20,7 @@ constexpr int IDC_DRIVES = 1001;
 constexpr int IDC_DIRECTORIES = 1005;
 constexpr int IDC_INSTALL = 1006;
 const HostDialogTemplate* install_dir_dialog();
-intptr_t install_dir_dialog_proc(HostWindow dialog, uint32_t message, uintptr_t wparam,
-                                 intptr_t lparam);
+intptr_t install_dir_dialog_proc(HostWindow dialog, uint32_t message, uintptr_t wparam, intptr_t lparam);
 
 // 0 made (or there already) | 1 a level can be neither found nor made.
 int create_directory_path(const char* path);

@@ -34,23 +34,46 @@ struct SetupMenu {
 };
 
 const SetupMenu FIRST_RUN_MENU = {
-    12, 3, 22, 9, 0, 0, 0x100,
+    12,
+    3,
+    22,
+    9,
+    0,
+    0,
+    0x100,
     {"実行", "インフォメーション", "終了"},
     {"0ｲﾝｽﾄｰﾙを開始し、ｹﾞｰﾑを実行します", "1ソフトカタログとヘルプ", "2ゲームを終了します"}};
 
-const SetupMenu INSTALLED_MENU = {
-    12, 4, 22, 9, 0, 0, 0x100,
-    {"実行", "セットアップ", "インフォメーション", "終了"},
-    {"0ゲームを実行します", "1再ｲﾝｽﾄｰﾙや、ｱﾝｲﾝｽﾄｰﾙを行います", "2ソフトカタログとヘルプ",
-     "3ゲームを終了します"}};
+const SetupMenu INSTALLED_MENU = {12,
+                                  4,
+                                  22,
+                                  9,
+                                  0,
+                                  0,
+                                  0x100,
+                                  {"実行", "セットアップ", "インフォメーション", "終了"},
+                                  {"0ゲームを実行します", "1再ｲﾝｽﾄｰﾙや、ｱﾝｲﾝｽﾄｰﾙを行います",
+                                   "2ソフトカタログとヘルプ", "3ゲームを終了します"}};
 
 const SetupMenu MAINTENANCE_MENU = {
-    12, 3, 22, 9, 1, 0, 0x122,
+    12,
+    3,
+    22,
+    9,
+    1,
+    0,
+    0x122,
     {"再インストール", "アンインストール", "メインメニューに戻る"},
     {"0ゲームを再度ｲﾝｽﾄｰﾙします", "1ゲームをｱﾝｲﾝｽﾄｰﾙします", "2メインメニューに戻ります"}};
 
 const SetupMenu INFORMATION_MENU = {
-    12, 3, 22, 9, 1, 0, 0x122,
+    12,
+    3,
+    22,
+    9,
+    1,
+    0,
+    0x122,
     {"ｺﾙｳﾞｪﾙ ZezavedeVaziVi", "ヘルプ", "メインメニューに戻る"},
     {"0ソフトカタログです", "1ゲームのヘルプです", "2メインメニューに戻ります"}};
 
@@ -69,9 +92,15 @@ int unhighlight_hook(int) {
 // Runs one menu as every menu of the program does: the help strip, the
 // hooks, a frame of style 0 behind the items; gives the menu's result.
 int run_setup_menu(const SetupMenu& menu) {
-    ChoiceMenuParams params{menu.min_width, menu.count, menu.x, menu.row,
-                            menu.cancel_allowed, menu.decide_outside_cancels,
-                            menu.initial_and_cancel, 0, {}};
+    ChoiceMenuParams params{menu.min_width,
+                            menu.count,
+                            menu.x,
+                            menu.row,
+                            menu.cancel_allowed,
+                            menu.decide_outside_cancels,
+                            menu.initial_and_cancel,
+                            0,
+                            {}};
     for (int i = 0; i < menu.count; ++i) params.items[i] = SJ(menu.items[i]);
     int n = 0;
     for (const char* line : menu.help) {
@@ -108,8 +137,7 @@ void draw_setup_background() {
 namespace {
 
 bool installed() {
-    return static_cast<int32_t>(
-               host_get_profile_int(SETTINGS_SECTION, "Installed", 0, SETTINGS_FILE)) != 0;
+    return static_cast<int32_t>(host_get_profile_int(SETTINGS_SECTION, "Installed", 0, SETTINGS_FILE)) != 0;
 }
 
 }  // namespace
@@ -138,13 +166,9 @@ int first_run_menu() {
         case 0:
             if (launch_game(1) == 0) return 0;
             break;
-        case 1:
-            information_menu();
-            break;
-        case 2:
-            return 0;
-        default:
-            break;
+        case 1: information_menu(); break;
+        case 2: return 0;
+        default: break;
         }
     }
 }
@@ -155,16 +179,10 @@ int installed_menu() {
         case 0:
             if (launch_game(0) == 0) return 0;
             break;
-        case 1:
-            maintenance_menu();
-            return 1;
-        case 2:
-            information_menu();
-            break;
-        case 3:
-            return 0;
-        default:
-            break;
+        case 1: maintenance_menu(); return 1;
+        case 2: information_menu(); break;
+        case 3: return 0;
+        default: break;
         }
     }
 }
@@ -172,16 +190,10 @@ int installed_menu() {
 void maintenance_menu() {
     for (;;) {
         switch (run_setup_menu(MAINTENANCE_MENU)) {
-        case 0:
-            install_game(1);
-            break;
-        case 1:
-            uninstall_game();
-            return;
-        case 2:
-            return;
-        default:
-            break;
+        case 0: install_game(1); break;
+        case 1: uninstall_game(); return;
+        case 2: return;
+        default: break;
         }
     }
 }
@@ -192,13 +204,9 @@ void information_menu() {
         case 0:
             if (run_command_line("WRITE INFO\\ZIDIVO05.DOC")) show_info(SJ("ワードパッドを開いています"));
             break;
-        case 1:
-            host_open_help(main_window(), "WNOVARI.HLP");
-            break;
-        case 2:
-            return;
-        default:
-            break;
+        case 1: host_open_help(main_window(), "WNOVARI.HLP"); break;
+        case 2: return;
+        default: break;
         }
     }
 }

@@ -52,9 +52,7 @@ int map_setup_point(int client_x, int client_y, int32_t* x, int32_t* y) {
 
 int setup_window_handler(HostWindow window, uint32_t message, uintptr_t, intptr_t lparam) {
     switch (message) {
-    case WM_DESTROY:
-        host_post_quit_message(0);
-        return 1;
+    case WM_DESTROY: host_post_quit_message(0); return 1;
     case WM_MOVE:
         setup_view.client_x = static_cast<int16_t>(lparam & 0xFFFF);
         setup_view.client_y = static_cast<int16_t>((lparam >> 16) & 0xFFFF);
@@ -63,9 +61,7 @@ int setup_window_handler(HostWindow window, uint32_t message, uintptr_t, intptr_
         setup_view.client_width = static_cast<int>(lparam & 0xFFFF);
         setup_view.client_height = static_cast<int>((lparam >> 16) & 0xFFFF);
         return 1;
-    case WM_PAINT:
-        paint_setup_window(window);
-        return 1;
+    case WM_PAINT: paint_setup_window(window); return 1;
     case WM_WINDOWPOSCHANGING: {
         if (!setup_view.pinned || lparam == 0) return 0;
         auto* pos = reinterpret_cast<HostWindowPos*>(lparam);
@@ -73,8 +69,7 @@ int setup_window_handler(HostWindow window, uint32_t message, uintptr_t, intptr_
         *pos = HostWindowPos{pin.left, pin.top, pin.right - pin.left, pin.bottom - pin.top};
         return 1;
     }
-    default:
-        return 0;
+    default: return 0;
     }
 }
 

@@ -49,8 +49,7 @@ const char* refused_directory_reason(const char* directory) {
     const char* reason = nullptr;
     if (!host.empty() && (same_directory(host, root) || same_directory(host, "\\"))) {
         reason = SJ("ﾃﾞｨﾚｸﾄﾘ[%s]はドライブのルートなので削除できません");
-    } else if (host.empty() || drive_c.empty() ||
-               host.compare(0, drive_c.size() + 1, drive_c + "/") != 0) {
+    } else if (host.empty() || drive_c.empty() || host.compare(0, drive_c.size() + 1, drive_c + "/") != 0) {
         reason = SJ("ﾃﾞｨﾚｸﾄﾘ[%s]はドライブC:の外にあるので削除できません");
     } else if (same_directory(host, windows) || same_directory(host, system)) {
         reason = SJ("ﾃﾞｨﾚｸﾄﾘ[%s]はWindowsのディレクトリなので削除できません");

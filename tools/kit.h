@@ -47,8 +47,7 @@ const KitHelp* kit_find_help(const char* name);
 // standard input or output). At most
 // max_size + 1 bytes are read: a size past max_size says the file is larger
 // than its format can be, and the first bytes tell its kind.
-bool kit_read_file(const char* host_path, unsigned char** data, size_t* size,
-                   size_t max_size = SIZE_MAX - 1);
+bool kit_read_file(const char* host_path, unsigned char** data, size_t* size, size_t max_size = SIZE_MAX - 1);
 // True when size is within max_size; else says the file is larger than
 // `what` can be and gives false.
 bool kit_check_size(const char* path, size_t size, size_t max_size, const char* what);

@@ -108,7 +108,8 @@ void kit_edo_palette(const uint8_t* header, PngColour palette[16]) {
     uint8_t levels[48];
     edo_unpack_palette(header, levels);
     for (int c = 0; c < 16; ++c)  // levels are blue, red, green
-        palette[c] = {uint8_t(levels[3 * c + 1] * 17), uint8_t(levels[3 * c + 2] * 17), uint8_t(levels[3 * c] * 17)};
+        palette[c] = {uint8_t(levels[3 * c + 1] * 17), uint8_t(levels[3 * c + 2] * 17),
+                      uint8_t(levels[3 * c] * 17)};
 }
 
 bool kit_read_palette(const char* path, PngColour palette[16]) {
@@ -126,16 +127,17 @@ bool kit_read_palette(const char* path, PngColour palette[16]) {
     std::string error;
     if (!png_read_memory(file.data(), size, &image, &error))
         return kit_fail("%s is neither an EDO picture nor a PNG (%s)", path, error.c_str()), false;
-    if (!image.indexed) return kit_fail("%s: a palette is taken from a palette PNG, not a true-colour one", path), false;
+    if (!image.indexed)
+        return kit_fail("%s: a palette is taken from a palette PNG, not a true-colour one", path), false;
     for (int c = 0; c < 16; ++c) palette[c] = c < image.palette_count ? image.palette[c] : PngColour{0, 0, 0};
     return true;
 }
 
 void kit_plain_palette(PngColour palette[256]) {
-    static const uint8_t base[16][3] = {
-        {0, 0, 0},     {0, 0, 170},   {170, 0, 0},   {170, 0, 170}, {0, 170, 0},  {0, 170, 170},
-        {170, 85, 0},  {170, 170, 170}, {85, 85, 85}, {85, 85, 255}, {255, 85, 85}, {255, 85, 255},
-        {85, 255, 85}, {85, 255, 255}, {255, 255, 85}, {255, 255, 255}};
+    static const uint8_t base[16][3] = {{0, 0, 0},     {0, 0, 170},    {170, 0, 0},    {170, 0, 170},
+                                        {0, 170, 0},   {0, 170, 170},  {170, 85, 0},   {170, 170, 170},
+                                        {85, 85, 85},  {85, 85, 255},  {255, 85, 85},  {255, 85, 255},
+                                        {85, 255, 85}, {85, 255, 255}, {255, 255, 85}, {255, 255, 255}};
     for (int i = 0; i < 256; ++i)
         palette[i] = i < 16 ? PngColour{base[i][0], base[i][1], base[i][2]}
                             : PngColour{uint8_t(i), uint8_t(i), uint8_t(i)};

@@ -11,7 +11,8 @@ int cpx_decode(const char* in_path, const char* out_path) {
     if (!kit_check_output(out_path)) return 1;
     unsigned char* block = nullptr;
     size_t block_size = 0;
-    if (!kit_read_file(in_path, &block, &block_size, KIT_MAX_BLOCK)) return kit_fail("cannot read %s", in_path);
+    if (!kit_read_file(in_path, &block, &block_size, KIT_MAX_BLOCK))
+        return kit_fail("cannot read %s", in_path);
     int kind = block_kind(block, block_size);
     if (kind == BLOCK_NONE) {
         std::free(block);
@@ -36,7 +37,8 @@ int cpx_encode(const char* in_path, const char* out_path, int kind, BlockMethod 
     if (!kit_check_output(out_path)) return 1;
     unsigned char* data = nullptr;
     size_t size = 0;
-    if (!kit_read_file(in_path, &data, &size, BLOCK_MAX_DECODED_SIZE)) return kit_fail("cannot read %s", in_path);
+    if (!kit_read_file(in_path, &data, &size, BLOCK_MAX_DECODED_SIZE))
+        return kit_fail("cannot read %s", in_path);
     if (size > BLOCK_MAX_DECODED_SIZE) {
         std::free(data);
         return kit_fail("%s: more than %zu bytes, a block holds at most %zu", in_path, BLOCK_MAX_DECODED_SIZE,

@@ -43,8 +43,8 @@ int edo_info(const char* path, bool short_form) {
     palette_of(h, rgb);
     std::printf("palette (levels 0..15 in the file's order blue red green, then as RGB):\n");
     for (int c = 0; c < 16; ++c)
-        std::printf("  %2d: %2d %2d %2d  #%02X%02X%02X\n", c, levels[3 * c], levels[3 * c + 1], levels[3 * c + 2],
-                    rgb[c].red, rgb[c].green, rgb[c].blue);
+        std::printf("  %2d: %2d %2d %2d  #%02X%02X%02X\n", c, levels[3 * c], levels[3 * c + 1],
+                    levels[3 * c + 2], rgb[c].red, rgb[c].green, rgb[c].blue);
     return 0;
 }
 
@@ -98,8 +98,8 @@ int edo_decode_png(const char* in, const char* out, const DecodeOptions& o) {
     std::vector<uint8_t> pixels(size_t(canvas_w) * canvas_h, fill);
     EdoCanvas canvas{pixels.data(), canvas_w, canvas_w, canvas_h};
     EdoStream stream{h + EDO_HEADER_SIZE, file.size() - EDO_HEADER_SIZE, nullptr, nullptr, 0};
-    bool whole = o.frame ? edo_decode(h, stream, canvas, o.column * 8, o.row)
-                         : edo_decode(h, stream, canvas, 0, 0);
+    bool whole =
+        o.frame ? edo_decode(h, stream, canvas, o.column * 8, o.row) : edo_decode(h, stream, canvas, 0, 0);
     // A failed decode writes nothing: OUT stays as it was.
     if (!whole) return kit_fail("%s: the data ends before the picture does; %s is not written", in, out);
     PngColour palette[16];
@@ -212,7 +212,8 @@ void fix_width(PngImage* image, WidthFix fix) {
     for (int y = 0; y < image->height; ++y) {
         for (int x = 0; x < to; ++x) {
             int sx = x < from ? x : from - 1;
-            std::memcpy(&out[(size_t(y) * to + x) * bytes], &image->pixels[(size_t(y) * from + sx) * bytes], bytes);
+            std::memcpy(&out[(size_t(y) * to + x) * bytes], &image->pixels[(size_t(y) * from + sx) * bytes],
+                        bytes);
         }
     }
     image->width = to;
@@ -256,7 +257,8 @@ int edo_encode_png(const char* in, const char* out, const EncodeOptions& o) {
     unsigned char* data = nullptr;
     size_t size = 0;
     if (!kit_read_file(in, &data, &size, KIT_MAX_PICTURE)) return kit_fail("cannot read %s", in);
-    bool read = kit_check_size(in, size, KIT_MAX_PICTURE, "a picture") && picture_read_memory(data, size, in, &image, &error);
+    bool read = kit_check_size(in, size, KIT_MAX_PICTURE, "a picture") &&
+                picture_read_memory(data, size, in, &image, &error);
     std::free(data);
     if (!read) return error.empty() ? 1 : kit_fail("%s: %s", in, error.c_str());
     if (image.width % 8 && o.width_fix == WidthFix::none)
@@ -295,7 +297,8 @@ int edo_encode_png(const char* in, const char* out, const EncodeOptions& o) {
 
 int kit_edo(int argc, char** argv) {
     if (argc == 3 && !std::strcmp(argv[1], "info")) return edo_info(argv[2], false);
-    if (argc == 4 && !std::strcmp(argv[1], "info") && !std::strcmp(argv[3], "--short")) return edo_info(argv[2], true);
+    if (argc == 4 && !std::strcmp(argv[1], "info") && !std::strcmp(argv[3], "--short"))
+        return edo_info(argv[2], true);
     // An option typed first would otherwise make a file name look like a bad option.
     bool files_first = argc >= 4 && std::strncmp(argv[2], "--", 2) && std::strncmp(argv[3], "--", 2);
     if (argc >= 4 && !files_first && (!std::strcmp(argv[1], "decode") || !std::strcmp(argv[1], "encode"))) {
@@ -314,7 +317,8 @@ int kit_edo(int argc, char** argv) {
         if (!kit_check_output(argv[3])) return 1;
         return edo_encode_png(argv[2], argv[3], o);
     }
-    return kit_fail("usage: edo info IN [--short] | edo decode IN OUT.png [--frame] [--at COL,ROW] [--fill N] | "
-                    "edo encode IN OUT [--variant A|B] [--key N | --key-colour #RRGGBB] "
-                    "[--dither none|ordered|diffusion] [--pad | --crop] [--palette FILE]");
+    return kit_fail(
+        "usage: edo info IN [--short] | edo decode IN OUT.png [--frame] [--at COL,ROW] [--fill N] | "
+        "edo encode IN OUT [--variant A|B] [--key N | --key-colour #RRGGBB] "
+        "[--dither none|ordered|diffusion] [--pad | --crop] [--palette FILE]");
 }

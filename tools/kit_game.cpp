@@ -15,7 +15,8 @@
 namespace {
 
 constexpr const char* GAME_USAGE =
-    "usage: game MEDIUM [--prefix DIR] [--script FILE] [--log FILE] [--text-out FILE] [--screen WxH] [--frames DIR]";
+    "usage: game MEDIUM [--prefix DIR] [--script FILE] [--log FILE] [--text-out FILE] [--screen WxH] "
+    "[--frames DIR]";
 
 bool parse_screen(const char* text, int* width, int* height) {
     char* end = nullptr;
@@ -56,7 +57,7 @@ int kit_game(int argc, char** argv) {
     if (!realpath(medium, real)) return kit_fail("no medium directory %s", medium);
     if (frames) {
         mkdir(frames, 0777);
-        struct stat st{};
+        struct stat st {};
         if (stat(frames, &st) != 0 || !S_ISDIR(st.st_mode))
             return kit_fail("cannot make the frames directory %s", frames);
     }

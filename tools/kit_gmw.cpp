@@ -188,8 +188,7 @@ struct ManifestReader {
         if (word == "size") return pair("width", &h.menu_width, "height", &h.menu_height);
         if (word == "origin") return pair("x", &h.default_x, "y", &h.default_y);
         if (word == "cancel") return pair("allowed", &h.cancel_allowed, "result", &h.cancel_result);
-        if (word == "outside")
-            return pair("allowed", &h.outside_allowed, "result", &h.outside_result);
+        if (word == "outside") return pair("allowed", &h.outside_allowed, "result", &h.outside_result);
         if (word == "button") return button(in, error);
         if (word == "caption") return caption(in, error);
         if (word == "picture") return picture(in, error);
@@ -202,9 +201,8 @@ int gmw_build(const char* manifest, const char* out) {
     if (!kit_check_output(out)) return 1;
     ManifestReader reader;
     reader.base = kit_directory_of(manifest);
-    if (!kit_read_manifest(manifest, [&](const std::string& line, std::string* error) {
-            return reader.line(line, error);
-        }))
+    if (!kit_read_manifest(
+            manifest, [&](const std::string& line, std::string* error) { return reader.line(line, error); }))
         return 1;
     for (int b = reader.buttons; b < GMW_BUTTONS; ++b)
         reader.menu.header.buttons[b] = GmwButton{GMW_END_ID, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
@@ -214,7 +212,9 @@ int gmw_build(const char* manifest, const char* out) {
     return kit_write_file(out, file.data(), file.size()) ? 0 : kit_fail("cannot write %s", out);
 }
 
-bool read_menu(const char* path, GmwMenu* menu) { return kit_read_with(path, menu, read_gmw_file, KIT_MAX_PICTURE, "a menu file"); }
+bool read_menu(const char* path, GmwMenu* menu) {
+    return kit_read_with(path, menu, read_gmw_file, KIT_MAX_PICTURE, "a menu file");
+}
 
 std::string utf8_of(const std::string& sjis) {
     char text[2048];
@@ -234,12 +234,11 @@ std::string manifest_of(const GmwMenu& menu, bool with_sizes) {
         << "# button id x y width height look second left right up down\n";
     for (int b = 0; b < gmw_button_count(h); ++b) {
         const GmwButton& n = h.buttons[b];
-        out << "button " << n.id << " " << n.x << " " << n.y << " " << n.width << " " << n.height
-            << " " << n.look << " " << n.second_look << " " << n.left << " " << n.right << " "
-            << n.up << " " << n.down << "\n";
+        out << "button " << n.id << " " << n.x << " " << n.y << " " << n.width << " " << n.height << " "
+            << n.look << " " << n.second_look << " " << n.left << " " << n.right << " " << n.up << " "
+            << n.down << "\n";
     }
-    for (const GmwCaptionText& c : menu.captions)
-        out << "caption " << c.id << " " << utf8_of(c.text) << "\n";
+    for (const GmwCaptionText& c : menu.captions) out << "caption " << c.id << " " << utf8_of(c.text) << "\n";
     for (int p = 0; p < GMW_PICTURES; ++p) {
         const GmwPicture& picture = menu.pictures[p];
         if (!picture.present) continue;

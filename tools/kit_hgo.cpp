@@ -66,7 +66,8 @@ constexpr uint64_t DEFAULT_STEP_BUDGET = 200'000'000;
 // wait at all): under the sanitizers the whole budget takes minutes.
 constexpr uint64_t DEFAULT_STILL_STEPS = 10'000'000;
 constexpr const char* RUN_USAGE =
-    "usage: hgo run NAME [--data DIR] [--script FILE] [--dump-globals] [--log FILE] [--text-out FILE] [--max-steps N]";
+    "usage: hgo run NAME [--data DIR] [--script FILE] [--dump-globals] [--log FILE] [--text-out FILE] "
+    "[--max-steps N]";
 
 // The scenario waits for input and the script has nothing left (or it loops
 // without waiting): say where, and end with status 3.
@@ -129,7 +130,8 @@ int hgo_run(int argc, char** argv) {
         interpreter.fault_reason == STILL_STEP_LIMIT_REACHED) {
         char why[96];
         std::snprintf(why, sizeof why, "%llu instructions ran without waiting for anything",
-                      static_cast<unsigned long long>(interpreter.fault_reason == STEP_BUDGET_USED_UP ? budget : still));
+                      static_cast<unsigned long long>(
+                          interpreter.fault_reason == STEP_BUDGET_USED_UP ? budget : still));
         report_stuck(why);
     }
     if (dump) dump_globals();
@@ -194,7 +196,9 @@ int kit_hgo(int argc, char** argv) {
         for (const HgoCommand* c = hgo_commands; c->name; ++c)
             if (!std::strcmp(c->name, argv[1])) return c->run(argc, argv);
     }
-    return kit_fail("usage: hgo compile SRC OUT [--compress] [--encoding cp932] | hgo decompile IN OUT.src | hgo disasm IN | "
-                    "hgo lint SRC|IN [--data DIR] [--encoding cp932] | %s | %s",
-                    RUN_USAGE + 7, PLAY_USAGE + 7);
+    return kit_fail(
+        "usage: hgo compile SRC OUT [--compress] [--encoding cp932] | hgo decompile IN OUT.src | hgo disasm "
+        "IN | "
+        "hgo lint SRC|IN [--data DIR] [--encoding cp932] | %s | %s",
+        RUN_USAGE + 7, PLAY_USAGE + 7);
 }

@@ -15,9 +15,12 @@
 #include "tools/lib/hgo_decompiler.h"
 
 bool kit_parse_encoding(const char* name, bool* cp932) {
-    if (!strcasecmp(name, "cp932") || !strcasecmp(name, "shift-jis") || !strcasecmp(name, "sjis")) *cp932 = true;
-    else if (!strcasecmp(name, "utf-8") || !strcasecmp(name, "utf8")) *cp932 = false;
-    else return false;
+    if (!strcasecmp(name, "cp932") || !strcasecmp(name, "shift-jis") || !strcasecmp(name, "sjis"))
+        *cp932 = true;
+    else if (!strcasecmp(name, "utf-8") || !strcasecmp(name, "utf8"))
+        *cp932 = false;
+    else
+        return false;
     return true;
 }
 
@@ -46,14 +49,15 @@ int kit_hgo_compile(int argc, char** argv) {
     int count = 0;
     bool compress = false, cp932 = false;
     for (int i = 2; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--compress")) compress = true;
+        if (!std::strcmp(argv[i], "--compress"))
+            compress = true;
         else if (!std::strcmp(argv[i], "--encoding") && i + 1 < argc) {
             if (!kit_parse_encoding(argv[++i], &cp932))
                 return kit_usage_error("hgo compile: --encoding takes utf-8 or cp932, not '%s'", argv[i]);
-        }
-        else if ((argv[i][0] == '-' && argv[i][1]) || count == 2)
+        } else if ((argv[i][0] == '-' && argv[i][1]) || count == 2)
             return kit_fail("usage: hgo compile SRC OUT [--compress] [--encoding cp932]");
-        else paths[count++] = argv[i];
+        else
+            paths[count++] = argv[i];
     }
     if (count != 2) return kit_fail("usage: hgo compile SRC OUT [--compress] [--encoding cp932]");
     if (!kit_check_output(paths[1])) return 1;
@@ -68,8 +72,8 @@ int kit_hgo_compile(int argc, char** argv) {
     }
     if (compress) {
         std::vector<uint8_t> block(block_encode_bound(file.size()));
-        size_t n = encode_block(block.data(), block.size(), file.data(), file.size(), BLOCK_LONG,
-                                BLOCK_COMPRESSED);
+        size_t n =
+            encode_block(block.data(), block.size(), file.data(), file.size(), BLOCK_LONG, BLOCK_COMPRESSED);
         if (n == 0) return kit_fail("%s: cannot compress %zu bytes", paths[0], file.size());
         block.resize(n);
         file.swap(block);

@@ -25,7 +25,9 @@ HgoLintData medium_data() {
     HgoLintData d;
     d.picture_exists = [](const std::string& name) { return resource_exists(name.c_str()); };
     d.scenario_exists = d.picture_exists;
-    d.tune_exists = [](const std::string& name) { return host_file_exists(resolve_virtual_path(name.c_str())); };
+    d.tune_exists = [](const std::string& name) {
+        return host_file_exists(resolve_virtual_path(name.c_str()));
+    };
     d.picture_columns = [](const std::string& name) {
         return resource_exists(name.c_str()) ? picture_width_cols(name.c_str()) : -1;
     };
@@ -53,7 +55,8 @@ bool decompiled_source(const char* path, std::string* source) {
         file.resize(n);
     }
     std::string error;
-    if (!hgo_decompile(file.data(), file.size(), source, &error)) return kit_fail("%s: %s", path, error.c_str()), false;
+    if (!hgo_decompile(file.data(), file.size(), source, &error))
+        return kit_fail("%s: %s", path, error.c_str()), false;
     return true;
 }
 

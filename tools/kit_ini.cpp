@@ -83,7 +83,8 @@ int kit_ini(int argc, char** argv) {
     if (!std::strcmp(op, "set") && argc == 6) return ini_write(argv, 3);
     if (!std::strcmp(op, "delete-key") && argc == 5) return ini_write(argv, 2);
     if (!std::strcmp(op, "delete-section") && argc == 4) return ini_write(argv, 1);
-    return kit_fail("usage: ini get FILE SECTION KEY [DEFAULT] | ini getint FILE SECTION KEY DEFAULT | "
-                    "ini set FILE SECTION KEY VALUE | ini delete-key FILE SECTION KEY | "
-                    "ini delete-section FILE SECTION");
+    return kit_fail(
+        "usage: ini get FILE SECTION KEY [DEFAULT] | ini getint FILE SECTION KEY DEFAULT | "
+        "ini set FILE SECTION KEY VALUE | ini delete-key FILE SECTION KEY | "
+        "ini delete-section FILE SECTION");
 }

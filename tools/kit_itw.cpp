@@ -59,8 +59,8 @@ bool part_colours(const PngImage& image, const BankColours& colours, const std::
         if (!colours.given)
             std::snprintf(text, sizeof text, ": colour index %d; a part holds at most 16 colours (0..15)", p);
         else if (p < image.palette_count)
-            std::snprintf(text, sizeof text, ": the colour #%02X%02X%02X is not in the palette", image.palette[p].red,
-                          image.palette[p].green, image.palette[p].blue);
+            std::snprintf(text, sizeof text, ": the colour #%02X%02X%02X is not in the palette",
+                          image.palette[p].red, image.palette[p].green, image.palette[p].blue);
         else
             std::snprintf(text, sizeof text, ": a pixel outside the PNG's palette");
         *error = path + text;
@@ -69,8 +69,8 @@ bool part_colours(const PngImage& image, const BankColours& colours, const std::
     return true;
 }
 
-bool part_from_line(const std::string& line, const std::string& base, const BankColours& colours, BankPart* part,
-                    std::string* error) {
+bool part_from_line(const std::string& line, const std::string& base, const BankColours& colours,
+                    BankPart* part, std::string* error) {
     std::istringstream in(line);
     std::string file;
     int transparency = 0;
@@ -163,7 +163,8 @@ int itw_extract(const char* path, const char* dir, const BankColours& colours) {
     // grey ramp of the 16 indices.
     PngColour palette[16];
     for (int c = 0; c < 16; ++c)
-        palette[c] = colours.given ? colours.palette[c] : PngColour{uint8_t(c * 17), uint8_t(c * 17), uint8_t(c * 17)};
+        palette[c] =
+            colours.given ? colours.palette[c] : PngColour{uint8_t(c * 17), uint8_t(c * 17), uint8_t(c * 17)};
     std::string manifest = "# id file transparency key\n";
     int uses[256] = {};
     bool repeats = false;
@@ -184,8 +185,8 @@ int itw_extract(const char* path, const char* dir, const BankColours& colours) {
             safe_directory_abandon(&out);
             return kit_fail("%s: part %d is empty and cannot be written as PNG", path, p.id);
         }
-        if (!png_write_indexed(file.c_str(), p.width, p.height, p.pixels.data(), size_t(p.width),
-                               palette, 16, 8, &error)) {
+        if (!png_write_indexed(file.c_str(), p.width, p.height, p.pixels.data(), size_t(p.width), palette, 16,
+                               8, &error)) {
             safe_directory_abandon(&out);
             return kit_fail("cannot write %s/%s: %s", dir, name, error.c_str());
         }
@@ -217,6 +218,7 @@ int kit_itw(int argc, char** argv) {
     if (argc == 4 && !std::strcmp(argv[1], "build")) return itw_build(argv[2], argv[3], colours);
     if (argc == 3 && !std::strcmp(argv[1], "list")) return itw_list(argv[2]);
     if (argc == 4 && !std::strcmp(argv[1], "extract")) return itw_extract(argv[2], argv[3], colours);
-    return kit_fail("usage: itw build MANIFEST OUT [--palette FILE] [--repeated-ids] | itw list IN | "
-                    "itw extract IN DIR [--palette FILE]");
+    return kit_fail(
+        "usage: itw build MANIFEST OUT [--palette FILE] [--repeated-ids] | itw list IN | "
+        "itw extract IN DIR [--palette FILE]");
 }

@@ -36,17 +36,21 @@ const KitCommand kit_commands[] = {
      "edo encode IN OUT [--variant A|B] [--key N | --key-colour #RRGGBB] [--dither none|ordered|diffusion] "
      "[--pad | --crop] [--palette FILE]"},
     {"game", kit_game,
-     "game MEDIUM [--prefix DIR] [--script FILE] [--log FILE] [--text-out FILE] [--screen WxH] [--frames DIR]"},
+     "game MEDIUM [--prefix DIR] [--script FILE] [--log FILE] [--text-out FILE] [--screen WxH] [--frames "
+     "DIR]"},
     {"gmw", kit_gmw, "gmw build MANIFEST OUT | gmw extract IN DIR | gmw dump IN"},
     {"hgo", kit_hgo,
      "hgo compile SRC OUT [--compress] [--encoding cp932] | hgo decompile IN OUT.src | hgo disasm IN | "
-     "hgo lint SRC|IN [--data DIR] [--encoding cp932] | hgo run NAME [--data DIR] [--script FILE] [--dump-globals] [--log FILE] [--text-out FILE] "
+     "hgo lint SRC|IN [--data DIR] [--encoding cp932] | hgo run NAME [--data DIR] [--script FILE] "
+     "[--dump-globals] [--log FILE] [--text-out FILE] "
      "[--max-steps N] | hgo play NAME [--data DIR]"},
     {"ini", kit_ini,
      "ini get FILE SECTION KEY [DEFAULT] | ini getint FILE SECTION KEY DEFAULT | "
      "ini set FILE SECTION KEY VALUE | ini delete-key FILE SECTION KEY | "
      "ini delete-section FILE SECTION"},
-    {"itw", kit_itw, "itw build MANIFEST OUT [--palette FILE] [--repeated-ids] | itw list IN | itw extract IN DIR [--palette FILE]"},
+    {"itw", kit_itw,
+     "itw build MANIFEST OUT [--palette FILE] [--repeated-ids] | itw list IN | itw extract IN DIR [--palette "
+     "FILE]"},
     {"medium", kit_medium, "medium build MANIFEST DIR"},
     {"midi", kit_midi, "midi play FILE [--wav OUT [--max-length SECONDS] | --loop]"},
     {"pak", kit_pak,

@@ -43,8 +43,8 @@ int render_wav(const char* in, const char* out, uint64_t max_length_s) {
     bool ok = render_midi_wav(tune.data(), tune.size(), out, &frames, &error, max_length_s * 1000);
     if (!ok) return kit_fail("%s: %s", in, error);
     auto ms = static_cast<unsigned long long>(frames * 1000 / 44100);
-    std::printf("%s: %llu frames, %llu:%02llu.%03llu\n", out,
-                static_cast<unsigned long long>(frames), ms / 60000, ms / 1000 % 60, ms % 1000);
+    std::printf("%s: %llu frames, %llu:%02llu.%03llu\n", out, static_cast<unsigned long long>(frames),
+                ms / 60000, ms / 1000 % 60, ms % 1000);
     return 0;
 }
 
@@ -53,7 +53,8 @@ int render_wav(const char* in, const char* out, uint64_t max_length_s) {
 int kit_midi(int argc, char** argv) {
     if (argc < 3 || std::strcmp(argv[1], "play") != 0)
         return kit_fail("usage: midi play FILE [--wav OUT [--max-length SECONDS] | --loop]");
-    if (!std::strncmp(argv[2], "--", 2)) return kit_usage_error("midi play: FILE comes first, then the options");
+    if (!std::strncmp(argv[2], "--", 2))
+        return kit_usage_error("midi play: FILE comes first, then the options");
     const char* wav = nullptr;
     bool loop = false;
     uint64_t max_length_s = DEFAULT_MAX_LENGTH_S;

@@ -138,9 +138,10 @@ bool sjis_key(const std::string& utf8, char key[ARCHIVE_KEY_LENGTH + 1], bool wh
     }
     sjis.resize(std::strlen(sjis.c_str()));
     if (whole && !fits_key(sjis)) {
-        kit_fail("'%s' does not fit an archive key (8 characters, a dot, 3; Shift-JIS bytes): "
-                 "rename it, or give --cut-names",
-                 utf8.c_str());
+        kit_fail(
+            "'%s' does not fit an archive key (8 characters, a dot, 3; Shift-JIS bytes): "
+            "rename it, or give --cut-names",
+            utf8.c_str());
         return false;
     }
     archive_key(sjis.c_str(), key);
@@ -184,7 +185,8 @@ uint64_t entry_end(const PakFile& pak, const ArchiveEntry& entry) {
 // file's bytes.
 int pak_build(int count, char** files, const char* out_path, bool cut_names) {
     if (!kit_check_output(out_path)) return 1;
-    if (count > static_cast<int>(MAX_ENTRIES)) return kit_fail("at most %zu files fit an archive", MAX_ENTRIES);
+    if (count > static_cast<int>(MAX_ENTRIES))
+        return kit_fail("at most %zu files fit an archive", MAX_ENTRIES);
     std::vector<std::string> keys, contents;
     uint64_t end = 2 + ARCHIVE_ENTRY_SIZE * static_cast<uint64_t>(count);
     for (int i = 0; i < count; ++i) {
@@ -192,8 +194,7 @@ int pak_build(int count, char** files, const char* out_path, bool cut_names) {
         if (!sjis_key(base_name(files[i]), key, !cut_names)) return 1;
         for (size_t k = 0; k < keys.size(); ++k) {
             if (keys[k] == key)
-                return kit_fail("%s and %s share the key \"%s\"", files[k], files[i],
-                                key_text(key).c_str());
+                return kit_fail("%s and %s share the key \"%s\"", files[k], files[i], key_text(key).c_str());
         }
         keys.push_back(key);
         unsigned char* bytes;
@@ -223,7 +224,8 @@ int pak_list(const char* path) {
     if (!open_archive(path, &pak)) return 1;
     for (const ArchiveEntry& e : pak.entries) {
         uint64_t size = e.offset > pak.size ? 0 : entry_end(pak, e) - e.offset;
-        std::printf("\"%s\" %u %llu\n", key_text(e.name).c_str(), e.offset, static_cast<unsigned long long>(size));
+        std::printf("\"%s\" %u %llu\n", key_text(e.name).c_str(), e.offset,
+                    static_cast<unsigned long long>(size));
     }
     return 0;
 }
@@ -246,8 +248,8 @@ int pak_extract(const char* path, const char* name, const char* out_path) {
     }
     if (!found) return kit_fail("%s: no entry \"%s\" for %s", path, key_text(key).c_str(), name);
     if (found->offset > pak.size)
-        return kit_fail("%s: the entry for %s starts at %u, past the end (%llu bytes)", path, name, found->offset,
-                        static_cast<unsigned long long>(pak.size));
+        return kit_fail("%s: the entry for %s starts at %u, past the end (%llu bytes)", path, name,
+                        found->offset, static_cast<unsigned long long>(pak.size));
     if (!copy_entry(pak.file, found->offset, entry_end(pak, *found), out_path))
         return kit_fail("cannot write %s", out_path);
     return 0;
@@ -336,7 +338,8 @@ int pak_build_command(int argc, char** argv) {
 
 int kit_pak(int argc, char** argv) {
     const char* op = argc > 1 ? argv[1] : "";
-    if (!std::strcmp(op, "build") && argc >= 3 && std::strncmp(argv[2], "--", 2)) return pak_build_command(argc, argv);
+    if (!std::strcmp(op, "build") && argc >= 3 && std::strncmp(argv[2], "--", 2))
+        return pak_build_command(argc, argv);
     if (!std::strcmp(op, "list") && argc == 3) return pak_list(argv[2]);
     if (!std::strcmp(op, "extract") && argc == 5 && !std::strcmp(argv[3], "--all"))
         return pak_extract_all(argv[2], argv[4]);

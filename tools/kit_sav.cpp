@@ -18,9 +18,7 @@ namespace {
 constexpr const char* SAV_USAGE = "usage: sav dump FILE | sav new-system FILE [NAME=VALUE...]";
 
 // A usage error: the usage line and exit status 2.
-int usage() {
-    return kit_fail("%s", SAV_USAGE);
-}
+int usage() { return kit_fail("%s", SAV_USAGE); }
 
 std::string utf8_of(const char* sjis, size_t size) {
     std::string text(sjis, strnlen(sjis, size));
@@ -34,8 +32,7 @@ void print_variables(const char* table, const VariableEntry* entries, int count)
     for (int i = 0; i < count; ++i) {
         const VariableEntry& e = entries[i];
         if (e.name[0] == 0) continue;
-        std::printf("%s[%d] %s=%u\n", table, i, utf8_of(e.name, VARIABLE_NAME_SIZE).c_str(),
-                    e.value);
+        std::printf("%s[%d] %s=%u\n", table, i, utf8_of(e.name, VARIABLE_NAME_SIZE).c_str(), e.value);
     }
 }
 
@@ -49,8 +46,7 @@ void dump_save(const uint8_t* bytes, size_t size) {
     std::printf("date=%s\n", utf8_of(r.date, SAVE_DATE_SIZE).c_str());
     std::printf("time=%s\n", utf8_of(r.time, SAVE_TIME_SIZE).c_str());
     const MessageWindowParams& w = r.window;
-    std::printf("window.x=%d\nwindow.y=%d\nwindow.width=%d\nwindow.height=%d\n", w.x, w.y,
-                w.width, w.height);
+    std::printf("window.x=%d\nwindow.y=%d\nwindow.width=%d\nwindow.height=%d\n", w.x, w.y, w.width, w.height);
     std::printf("window.frame_style=%d\nwindow.menu_x=%d\nwindow.menu_y=%d\nwindow.menu_style=%d\n",
                 w.frame_style, w.menu_x, w.menu_y, w.menu_style);
     print_variables("global", r.globals, GLOBAL_VARIABLES);
@@ -84,11 +80,10 @@ int sav_dump(int argc, char** argv) {
         dump_save(bytes, size);
         return 0;
     }
-    if (size >= SYSTEM_DATA_TAG_SIZE &&
-        std::memcmp(bytes, system_data_tag(), SYSTEM_DATA_TAG_SIZE) == 0) {
+    if (size >= SYSTEM_DATA_TAG_SIZE && std::memcmp(bytes, system_data_tag(), SYSTEM_DATA_TAG_SIZE) == 0) {
         if (size < SYSTEM_DATA_SIZE)
-            return kit_fail("%s: system data file of %zu bytes, not %zu (the game ignores it)",
-                            argv[2], size, SYSTEM_DATA_SIZE);
+            return kit_fail("%s: system data file of %zu bytes, not %zu (the game ignores it)", argv[2], size,
+                            SYSTEM_DATA_SIZE);
         dump_system(bytes);
         return 0;
     }
@@ -104,8 +99,8 @@ bool parse_assignment(const char* arg, std::string* name, uint16_t* value) {
     if (utf8.size() >= sizeof sjis / 2 || !host_utf8_to_sjis(utf8.c_str(), sjis, sizeof sjis))
         return kit_fail("sav new-system: '%s' has no Shift-JIS form", utf8.c_str()), false;
     if (sjis[0] != '@')
-        return kit_fail("sav new-system: '%s' is not a global name (it starts with '@')",
-                        utf8.c_str()), false;
+        return kit_fail("sav new-system: '%s' is not a global name (it starts with '@')", utf8.c_str()),
+               false;
     if (std::strlen(sjis) >= VARIABLE_NAME_SIZE)
         return kit_fail("sav new-system: '%s' is longer than 13 bytes", utf8.c_str()), false;
     char* end = nullptr;

@@ -45,8 +45,8 @@ void pass_on(int signal_number) {
 int kit_run_sdl_program(int argc, char** argv) {
     std::string program = find_sdl_program();
     if (program.empty())
-        return kit_fail("%s is missing beside %s and in ../libexec/novari (a build without SDL?)", SDL_PROGRAM,
-                        program_directory().c_str());
+        return kit_fail("%s is missing beside %s and in ../libexec/novari (a build without SDL?)",
+                        SDL_PROGRAM, program_directory().c_str());
     std::vector<char*> args;
     args.push_back(const_cast<char*>(SDL_PROGRAM));
     for (int i = 0; i < argc; ++i) args.push_back(argv[i]);
@@ -55,7 +55,8 @@ int kit_run_sdl_program(int argc, char** argv) {
     // cleanly, and we wait for it to report how it ended rather than die
     // first. SIGINT, SIGTERM and SIGHUP sent to this program alone are
     // passed on. The child starts with the default actions again.
-    struct sigaction ignore {}, forward {}, old_int {}, old_quit {}, old_term {}, old_hup {};
+    struct sigaction ignore {
+    }, forward{}, old_int{}, old_quit{}, old_term{}, old_hup{};
     ignore.sa_handler = SIG_IGN;
     forward.sa_handler = pass_on;
     sigemptyset(&forward.sa_mask);

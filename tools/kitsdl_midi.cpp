@@ -112,27 +112,22 @@ bool start_play(Player* p, HostWindow window) {
 // window's procedure (painting).
 bool handle(Player* p, const HostMessage& m, HostWindow window) {
     switch (m.message) {
-        case MM_MCINOTIFY:
-            if ((static_cast<uintptr_t>(m.lparam) & 0xFFFF) != p->device ||
-                m.wparam != HOST_MIDI_NOTIFY_SUCCESSFUL)
-                return true;
-            std::printf("end of play %d\n", p->plays);
-            std::fflush(stdout);
-            if (!p->loop || !start_play(p, window)) p->done = true;
-            draw_clock(p);
+    case MM_MCINOTIFY:
+        if ((static_cast<uintptr_t>(m.lparam) & 0xFFFF) != p->device ||
+            m.wparam != HOST_MIDI_NOTIFY_SUCCESSFUL)
             return true;
-        case WM_TIMER:
-            draw_clock(p);
-            return true;
-        case WM_KEYDOWN:
-            if (m.wparam == VK_ESCAPE) p->done = true;
-            return true;
-        case WM_CLOSE:  // the window closed, or Ctrl+C
-        case WM_QUIT:
-            p->done = true;
-            return true;
-        default:
-            return false;
+        std::printf("end of play %d\n", p->plays);
+        std::fflush(stdout);
+        if (!p->loop || !start_play(p, window)) p->done = true;
+        draw_clock(p);
+        return true;
+    case WM_TIMER: draw_clock(p); return true;
+    case WM_KEYDOWN:
+        if (m.wparam == VK_ESCAPE) p->done = true;
+        return true;
+    case WM_CLOSE:  // the window closed, or Ctrl+C
+    case WM_QUIT: p->done = true; return true;
+    default: return false;
     }
 }
 
@@ -167,8 +162,7 @@ int kitsdl_midi(int argc, char** argv) {
 
     uint64_t ms = player.length_ms;
     std::printf("playing %s (%llu:%02llu.%03llu)%s; Esc or Ctrl+C stops\n", file,
-                static_cast<unsigned long long>(ms / 60000),
-                static_cast<unsigned long long>(ms / 1000 % 60),
+                static_cast<unsigned long long>(ms / 60000), static_cast<unsigned long long>(ms / 1000 % 60),
                 static_cast<unsigned long long>(ms % 1000), player.loop ? ", looping" : "");
     std::fflush(stdout);
     if (!start_play(&player, window)) player.done = true;

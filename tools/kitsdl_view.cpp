@@ -111,8 +111,10 @@ bool open_window(const char* path) {
 
 int kitsdl_view(int argc, char** argv) {
     const char* screenshot = nullptr;
-    if (argc == 4 && !std::strcmp(argv[2], "--screenshot")) screenshot = argv[3];
-    else if (argc != 2) return kit_fail("usage: view FILE.edo [--screenshot OUT.png]");
+    if (argc == 4 && !std::strcmp(argv[2], "--screenshot"))
+        screenshot = argv[3];
+    else if (argc != 2)
+        return kit_fail("usage: view FILE.edo [--screenshot OUT.png]");
     std::vector<uint8_t> file;
     if (!kit_read_picture(argv[1], &file) || !open_window(argv[1])) return 1;
     PaletteLevels black{};

@@ -195,8 +195,7 @@ void draw_text(Canvas& c, int x, int y, const std::string& utf8, const TextStyle
     });
 }
 
-void draw_text_centred(Canvas& c, int cx, int y, const std::string& utf8,
-                       const TextStyle& style) {
+void draw_text_centred(Canvas& c, int cx, int y, const std::string& utf8, const TextStyle& style) {
     draw_text(c, cx - text_width(utf8, style) / 2, y, utf8, style);
 }
 
@@ -206,8 +205,8 @@ bool write_canvas_png(const Canvas& c, const std::string& path) {
         palette[i] = {uint8_t(c.levels[i * 3 + 1] * 17), uint8_t(c.levels[i * 3 + 2] * 17),
                       uint8_t(c.levels[i * 3] * 17)};
     std::string error;
-    if (png_write_indexed(path.c_str(), c.width, c.height, c.pixels.data(), size_t(c.width),
-                          palette, 16, 4, &error))
+    if (png_write_indexed(path.c_str(), c.width, c.height, c.pixels.data(), size_t(c.width), palette, 16, 4,
+                          &error))
         return true;
     std::fprintf(stderr, "novari-demo: %s: %s\n", path.c_str(), error.c_str());
     return false;

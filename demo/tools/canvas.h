@@ -79,8 +79,7 @@ struct TextStyle {
 };
 int text_width(const std::string& utf8, const TextStyle& style);
 void draw_text(Canvas& c, int x, int y, const std::string& utf8, const TextStyle& style);
-void draw_text_centred(Canvas& c, int cx, int y, const std::string& utf8,
-                       const TextStyle& style);
+void draw_text_centred(Canvas& c, int cx, int y, const std::string& utf8, const TextStyle& style);
 
 // Writes the canvas as a 16-entry palette PNG (levels × 17).
 bool write_canvas_png(const Canvas& c, const std::string& path);

@@ -63,7 +63,8 @@ int make_bank(const std::string& dir) {
 
 int make_midi(const char* score_path, const char* out_path) {
     std::string text, error;
-    if (!read_host_file(score_path, SIZE_MAX, &text, FileKinds::streams)) return fail(std::string("cannot read ") + score_path);
+    if (!read_host_file(score_path, SIZE_MAX, &text, FileKinds::streams))
+        return fail(std::string("cannot read ") + score_path);
     std::vector<uint8_t> midi;
     if (!score_to_midi(text, &midi, &error)) return fail(std::string(score_path) + ":" + error);
     if (!write_bytes(out_path, midi.data(), midi.size()))
@@ -74,7 +75,8 @@ int make_midi(const char* score_path, const char* out_path) {
 // UTF-8 text to Shift-JIS with CR LF line ends, as the game's texts are.
 int make_sjis(const char* in_path, const char* out_path) {
     std::string text;
-    if (!read_host_file(in_path, SIZE_MAX, &text, FileKinds::streams)) return fail(std::string("cannot read ") + in_path);
+    if (!read_host_file(in_path, SIZE_MAX, &text, FileKinds::streams))
+        return fail(std::string("cannot read ") + in_path);
     std::string out;
     size_t start = 0;
     while (start < text.size()) {
@@ -89,8 +91,7 @@ int make_sjis(const char* in_path, const char* out_path) {
         out += "\r\n";
         start = end + 1;
     }
-    if (!write_bytes(out_path, out.data(), out.size()))
-        return fail(std::string("cannot write ") + out_path);
+    if (!write_bytes(out_path, out.data(), out.size())) return fail(std::string("cannot write ") + out_path);
     return 0;
 }
 
@@ -107,8 +108,7 @@ int usage(FILE* out) {
 
 int main(int argc, char** argv) {
     static const HostProgramInfo info{"novari-demo"};
-    if (argc >= 2 && (!std::strcmp(argv[1], "-h") || !std::strcmp(argv[1], "--help")))
-        return usage(stdout);
+    if (argc >= 2 && (!std::strcmp(argv[1], "-h") || !std::strcmp(argv[1], "--help"))) return usage(stdout);
     if (!host_start(&argc, argv, &info)) return 1;
     if (argc == 3 && !std::strcmp(argv[1], "pictures")) return make_pictures(argv[2]);
     if (argc == 3 && !std::strcmp(argv[1], "bank")) return make_bank(argv[2]);

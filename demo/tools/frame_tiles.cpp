@@ -55,11 +55,8 @@ int rim_thin(int d, int, bool) {
 }
 
 const StyleLook LOOKS[] = {
-    {0, 2, 16, 8, rim_message},
-    {10, 2, 16, 5, rim_menu},
-    {30, 2, 16, 0, rim_heavy},
-    {40, 2, 16, 4, rim_dotted},
-    {50, 1, 2, 0, rim_thin},
+    {0, 2, 16, 8, rim_message}, {10, 2, 16, 5, rim_menu}, {30, 2, 16, 0, rim_heavy},
+    {40, 2, 16, 4, rim_dotted}, {50, 1, 2, 0, rim_thin},
 };
 
 // The colour at (x, y) of a frame w × h.

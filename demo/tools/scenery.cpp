@@ -21,8 +21,8 @@ void draw_cloud(Canvas& c, int x, int y, int size, const Paint& paint) {
     static const int puffs[][3] = {{0, 0, 10}, {9, -4, 12}, {20, -1, 10}, {29, 2, 8},
                                    {-9, 3, 7}, {12, 4, 9},  {38, 4, 5}};
     for (const auto& p : puffs)
-        fill_ellipse(c, x + p[0] * size / 10, y + p[1] * size / 10, p[2] * size / 10,
-                     p[2] * size / 22, paint);
+        fill_ellipse(c, x + p[0] * size / 10, y + p[1] * size / 10, p[2] * size / 10, p[2] * size / 22,
+                     paint);
 }
 
 void draw_sea(Canvas& c, int y0, const std::vector<int>& ramp, int glint, int seed) {
@@ -47,8 +47,8 @@ std::function<double(int)> ridge(double y, double a, int seed) {
     };
 }
 
-void draw_houses(Canvas& c, int x0, int x1, int ground, int wall, int roof, int window_colour,
-                 int seed, int scale) {
+void draw_houses(Canvas& c, int x0, int x1, int ground, int wall, int roof, int window_colour, int seed,
+                 int scale) {
     Scatter s{uint32_t(seed)};
     for (int x = x0; x < x1;) {
         int w = (22 + s.next(26)) * scale, h = (14 + s.next(22)) * scale;
@@ -56,8 +56,10 @@ void draw_houses(Canvas& c, int x0, int x1, int ground, int wall, int roof, int 
         fill_rect(c, x, top, w, h, solid(wall));
         int peak = (6 + s.next(8)) * scale;
         if (s.next(3))
-            fill_polygon(c, {{double(x - 3 * scale), double(top)}, {x + w / 2.0, double(top - peak)},
-                             {double(x + w + 3 * scale), double(top)}},
+            fill_polygon(c,
+                         {{double(x - 3 * scale), double(top)},
+                          {x + w / 2.0, double(top - peak)},
+                          {double(x + w + 3 * scale), double(top)}},
                          solid(roof));
         else
             fill_rect(c, x - 2 * scale, top - 3 * scale, w + 4 * scale, 3 * scale, solid(roof));
@@ -69,8 +71,7 @@ void draw_houses(Canvas& c, int x0, int x1, int ground, int wall, int roof, int 
     }
 }
 
-void draw_lighthouse(Canvas& c, int x, int base, int h, int body, int stripe, int shade,
-                     int lamp) {
+void draw_lighthouse(Canvas& c, int x, int base, int h, int body, int stripe, int shade, int lamp) {
     double wb = h * 0.16, wt = h * 0.10;
     int top = base - h;
     // The tower tapers; stripes are bands of the same taper, the right side in shade.
@@ -89,9 +90,12 @@ void draw_lighthouse(Canvas& c, int x, int base, int h, int body, int stripe, in
     fill_rect(c, int(x - wt * 0.8), gy, int(wt * 1.6), h / 20 + 1, solid(shade));
     int lh = h / 9;
     fill_rect(c, int(x - wt * 0.45), gy - lh, int(wt * 0.9), lh, solid(lamp));
-    for (int k = -1; k <= 1; ++k) draw_line(c, int(x + k * wt * 0.22), gy - lh, int(x + k * wt * 0.22), gy, shade);
-    fill_polygon(c, {{x - wt * 0.6, double(gy - lh)}, {double(x), double(gy - lh - h / 12)},
-                     {x + wt * 0.6, double(gy - lh)}},
+    for (int k = -1; k <= 1; ++k)
+        draw_line(c, int(x + k * wt * 0.22), gy - lh, int(x + k * wt * 0.22), gy, shade);
+    fill_polygon(c,
+                 {{x - wt * 0.6, double(gy - lh)},
+                  {double(x), double(gy - lh - h / 12)},
+                  {x + wt * 0.6, double(gy - lh)}},
                  solid(shade));
     // A door at the foot.
     fill_ellipse(c, x, base - h / 14, int(wb * 0.12) + 1, h / 28 + 1, solid(shade));
@@ -102,8 +106,7 @@ void draw_girl(Canvas& c, int cx, int base, int h, const GirlColours& g) {
     double u = h / 100.0;  // one hundredth of her height
     auto P = [&](double x, double y) { return Point{cx + x * u, base - h + y * u}; };
     // Long hair behind her shoulders.
-    fill_polygon(c, {P(-11, 8), P(11, 8), P(14, 40), P(9, 44), P(-9, 44), P(-14, 40)},
-                 solid(g.hair));
+    fill_polygon(c, {P(-11, 8), P(11, 8), P(14, 40), P(9, 44), P(-9, 44), P(-14, 40)}, solid(g.hair));
     // Legs, arms, neck.
     fill_rect(c, int(cx - 6 * u), int(base - 32 * u), int(4 * u), int(30 * u), solid(g.skin));
     fill_rect(c, int(cx + 2 * u), int(base - 32 * u), int(4 * u), int(30 * u), solid(g.skin_shade));
@@ -119,29 +122,32 @@ void draw_girl(Canvas& c, int cx, int base, int h, const GirlColours& g) {
     fill_ellipse(c, int(cx + 4 * u), base - int(1.5 * u), int(3.5 * u), int(1.5 * u) + 1, solid(g.outline));
     // Head, face shading and fringe.
     fill_ellipse(c, cx, int(base - h + 11 * u), int(7.5 * u), int(8.5 * u), solid(g.skin));
-    fill_ellipse(c, int(cx + 3 * u), int(base - h + 12 * u), int(4 * u), int(7 * u), mix(g.skin, g.skin_shade, 8));
+    fill_ellipse(c, int(cx + 3 * u), int(base - h + 12 * u), int(4 * u), int(7 * u),
+                 mix(g.skin, g.skin_shade, 8));
     fill_polygon(c, {P(-8.5, 10), P(-7, 3), P(0, 0.5), P(7, 3), P(8.5, 10), P(5, 6), P(1, 8), P(-3, 5.5)},
                  solid(g.hair));
     // A ribbon in her hair.
     fill_polygon(c, {P(4, 2), P(10, -1), P(9, 5)}, solid(g.ribbon));
     // Eyes.
-    fill_rect(c, int(cx - 4 * u), int(base - h + 11 * u), std::max(1, int(1.4 * u)), std::max(2, int(2 * u)), solid(g.outline));
-    fill_rect(c, int(cx + 2.6 * u), int(base - h + 11 * u), std::max(1, int(1.4 * u)), std::max(2, int(2 * u)), solid(g.outline));
+    fill_rect(c, int(cx - 4 * u), int(base - h + 11 * u), std::max(1, int(1.4 * u)), std::max(2, int(2 * u)),
+              solid(g.outline));
+    fill_rect(c, int(cx + 2.6 * u), int(base - h + 11 * u), std::max(1, int(1.4 * u)),
+              std::max(2, int(2 * u)), solid(g.outline));
 }
 
 // Dusk over the cape: the palette the title, the main menu and setup share.
 void dusk_palette(Canvas& c) {
-    c.colour(2, 3, 2, 7);     // night blue
-    c.colour(3, 6, 3, 9);     // violet
-    c.colour(4, 11, 5, 8);    // rose
-    c.colour(5, 15, 9, 6);    // sunset orange
-    c.colour(6, 15, 13, 8);   // gold
-    c.colour(7, 2, 4, 8);     // deep sea
-    c.colour(8, 4, 7, 11);    // sea
-    c.colour(9, 9, 10, 13);   // sea glint
-    c.colour(10, 2, 2, 4);    // land shadow
-    c.colour(11, 5, 4, 6);    // land
-    c.colour(12, 13, 12, 11); // tower white
+    c.colour(2, 3, 2, 7);      // night blue
+    c.colour(3, 6, 3, 9);      // violet
+    c.colour(4, 11, 5, 8);     // rose
+    c.colour(5, 15, 9, 6);     // sunset orange
+    c.colour(6, 15, 13, 8);    // gold
+    c.colour(7, 2, 4, 8);      // deep sea
+    c.colour(8, 4, 7, 11);     // sea
+    c.colour(9, 9, 10, 13);    // sea glint
+    c.colour(10, 2, 2, 4);     // land shadow
+    c.colour(11, 5, 4, 6);     // land
+    c.colour(12, 13, 12, 11);  // tower white
 }
 
 double dusk_ground(const Canvas& c, int horizon, int x) {
@@ -164,10 +170,11 @@ void dusk_cape(Canvas& c, int horizon, int scale_x) {
         for (int k = 0; k < 6 + (y - horizon) / 6; ++k)
             if ((k * 7 + y) % 5 == 0) c.put(c.width * 3 / 10 - (y - horizon) / 3 + k * 4, y, 6);
     // The cape from the right.
-    fill_profile(c, c.width * 6 / 10, c.width - 1, c.height,
-                 [&](int x) { return dusk_ground(c, horizon, x); }, solid(10));
-    fill_profile(c, c.width * 64 / 100, c.width - 1, c.height,
-                 [&](int x) { return dusk_ground(c, horizon, x) + 14 + (x - c.width * 6 / 10) * 0.12; },
-                 mix(10, 11, 5));
+    fill_profile(
+        c, c.width * 6 / 10, c.width - 1, c.height, [&](int x) { return dusk_ground(c, horizon, x); },
+        solid(10));
+    fill_profile(
+        c, c.width * 64 / 100, c.width - 1, c.height,
+        [&](int x) { return dusk_ground(c, horizon, x) + 14 + (x - c.width * 6 / 10) * 0.12; },
+        mix(10, 11, 5));
 }
-

@@ -27,11 +27,10 @@ void draw_sea(Canvas& c, int y0, const std::vector<int>& ramp, int glint, int se
 std::function<double(int)> ridge(double y, double a, int seed);
 // A row of houses along the ground line y, from x0 to x1; lit windows in
 // window_colour (or none with -1).
-void draw_houses(Canvas& c, int x0, int x1, int ground, int wall, int roof, int window_colour,
-                 int seed, int scale = 1);
+void draw_houses(Canvas& c, int x0, int x1, int ground, int wall, int roof, int window_colour, int seed,
+                 int scale = 1);
 // A lighthouse standing on (x, base), h high; lamp lit in lamp colour.
-void draw_lighthouse(Canvas& c, int x, int base, int h, int body, int stripe, int shade,
-                     int lamp);
+void draw_lighthouse(Canvas& c, int x, int base, int h, int body, int stripe, int shade, int lamp);
 // A girl in a summer dress seen from the front, feet on (cx, base), h high.
 struct GirlColours {
     int hair, skin, skin_shade, dress, dress_shade, outline, ribbon;

@@ -11,32 +11,32 @@ namespace {
 
 // A summer day: the pair, the beach with Sakura, the street, the shrine.
 void day_palette(Canvas& c) {
-    c.colour(2, 3, 7, 14);    // sky
-    c.colour(3, 8, 11, 15);   // sky near the sea
-    c.colour(4, 10, 11, 13);  // cloud shade
-    c.colour(5, 1, 5, 10);    // deep sea
-    c.colour(6, 3, 9, 13);    // sea
-    c.colour(7, 14, 12, 8);   // sand, skin shade
-    c.colour(8, 9, 6, 3);     // wood
-    c.colour(9, 4, 9, 3);     // leaves
-    c.colour(10, 2, 5, 3);    // deep leaves
-    c.colour(11, 15, 12, 10); // skin
-    c.colour(12, 13, 3, 3);   // red
+    c.colour(2, 3, 7, 14);     // sky
+    c.colour(3, 8, 11, 15);    // sky near the sea
+    c.colour(4, 10, 11, 13);   // cloud shade
+    c.colour(5, 1, 5, 10);     // deep sea
+    c.colour(6, 3, 9, 13);     // sea
+    c.colour(7, 14, 12, 8);    // sand, skin shade
+    c.colour(8, 9, 6, 3);      // wood
+    c.colour(9, 4, 9, 3);      // leaves
+    c.colour(10, 2, 5, 3);     // deep leaves
+    c.colour(11, 15, 12, 10);  // skin
+    c.colour(12, 13, 3, 3);    // red
 }
 
 // Night of the festival and of the first ending.
 void night_palette(Canvas& c) {
     c.colour(2, 0, 1, 4);
     c.colour(3, 2, 3, 8);
-    c.colour(4, 1, 3, 6);     // night sea
-    c.colour(5, 15, 5, 5);    // red fire
-    c.colour(6, 15, 13, 6);   // gold fire
-    c.colour(7, 6, 14, 9);    // green fire
-    c.colour(8, 15, 9, 3);    // lantern
-    c.colour(9, 1, 1, 2);     // silhouettes
-    c.colour(10, 12, 13, 10); // beam
-    c.colour(11, 5, 7, 12);   // glint
-    c.colour(12, 9, 9, 10);   // tower
+    c.colour(4, 1, 3, 6);      // night sea
+    c.colour(5, 15, 5, 5);     // red fire
+    c.colour(6, 15, 13, 6);    // gold fire
+    c.colour(7, 6, 14, 9);     // green fire
+    c.colour(8, 15, 9, 3);     // lantern
+    c.colour(9, 1, 1, 2);      // silhouettes
+    c.colour(10, 12, 13, 10);  // beam
+    c.colour(11, 5, 7, 12);    // glint
+    c.colour(12, 9, 9, 10);    // tower
 }
 
 // Dawn: the second ending and the opening.
@@ -77,8 +77,11 @@ void crowd(Canvas& c, int ground, int colour, int seed) {
     for (int x = -10; x < c.width + 10; x += 9 + s.next(12)) {
         int h = 40 + s.next(22);
         fill_ellipse(c, x, ground - h, 7, 8, solid(colour));
-        fill_polygon(c, {{x - 11.0, double(ground)}, {x - 8.0, double(ground - h + 9)},
-                         {x + 8.0, double(ground - h + 9)}, {x + 11.0, double(ground)}},
+        fill_polygon(c,
+                     {{x - 11.0, double(ground)},
+                      {x - 8.0, double(ground - h + 9)},
+                      {x + 8.0, double(ground - h + 9)},
+                      {x + 11.0, double(ground)}},
                      solid(colour));
     }
 }
@@ -140,7 +143,8 @@ void draw_town(Canvas& c) {
     draw_cloud(c, 430, 50, 40, solid(FRAME_PALE));
     draw_sea(c, 120, {6, 5}, 3, 9);
     // The cape and its lighthouse far off.
-    fill_profile(c, 470, 639, 160, [](int x) { return 122 - (x - 470) * 0.25; }, solid(10));
+    fill_profile(
+        c, 470, 639, 160, [](int x) { return 122 - (x - 470) * 0.25; }, solid(10));
     draw_lighthouse(c, 600, 84, 36, INK_WHITE, 12, 13, INK_WHITE);
     // The hillside the town stands on.
     fill_profile(c, 0, 639, 400, ridge(178, 6, 2), vertical({7, 9, 9}, 170, 400));
@@ -199,25 +203,27 @@ void draw_beach(Canvas& c) {
     draw_cloud(c, 120, 120, 60, vertical({INK_WHITE, INK_WHITE, FRAME_PALE}, 96, 140));
     draw_cloud(c, 470, 90, 40, solid(INK_WHITE));
     draw_sea(c, 170, {6, 6, 5}, 3, 17);
-    fill_profile(c, 0, 639, 400, [](int x) { return 262 + 14 * std::sin(x * 0.01) - x * 0.03; },
-                 vertical({7, 7, 8}, 250, 400));
+    fill_profile(
+        c, 0, 639, 400, [](int x) { return 262 + 14 * std::sin(x * 0.01) - x * 0.03; },
+        vertical({7, 7, 8}, 250, 400));
     // Foam where the waves reach the sand.
     for (int x = 0; x < 640; ++x) {
         int y = int(262 + 14 * std::sin(x * 0.01) - x * 0.03);
         for (int k = 0; k < 3; ++k) c.put(x, y - k, (x / 7 + k) % 3 ? INK_WHITE : 3);
     }
     // A parasol and shells.
-    fill_polygon(c, {{470, 210}, {560, 240}, {380, 240}}, horizontal({12, INK_WHITE, 12, INK_WHITE, 12}, 380, 560));
+    fill_polygon(c, {{470, 210}, {560, 240}, {380, 240}},
+                 horizontal({12, INK_WHITE, 12, INK_WHITE, 12}, 380, 560));
     fill_rect(c, 468, 210, 4, 110, solid(8));
-    for (auto [x, y] : {std::pair{90, 340}, {200, 372}, {600, 350}}) fill_ellipse(c, x, y, 5, 3, solid(INK_WHITE));
+    for (auto [x, y] : {std::pair{90, 340}, {200, 372}, {600, 350}})
+        fill_ellipse(c, x, y, 5, 3, solid(INK_WHITE));
 }
 
 void draw_sakura(Canvas& c) {
     day_palette(c);
     // Colour 4 stays unused here: it is the key colour of this figure.
     fill_rect(c, 0, 0, c.width, c.height, solid(4));
-    draw_girl(c, c.width / 2, c.height - 2, c.height - 6,
-              {8, 11, 7, INK_WHITE, FRAME_PALE, INK_BLACK, 12});
+    draw_girl(c, c.width / 2, c.height - 2, c.height - 6, {8, 11, 7, INK_WHITE, FRAME_PALE, INK_BLACK, 12});
 }
 
 void draw_street(Canvas& c) {
@@ -233,8 +239,18 @@ void draw_street(Canvas& c) {
     for (int k = 0; k < 4; ++k) {
         double t = k / 4.0, t2 = (k + 1) / 4.0;
         int c1 = k % 2 ? 12 : INK_WHITE;
-        fill_polygon(c, {{200 * t, 100 * t + 40}, {200 * t2, 100 * t2 + 40}, {200 * t2, 100 * t2 + 60}, {200 * t, 100 * t + 80}}, solid(c1));
-        fill_polygon(c, {{480 - 200 * t, 100 * t + 40}, {480 - 200 * t2, 100 * t2 + 40}, {480 - 200 * t2, 100 * t2 + 60}, {480 - 200 * t, 100 * t + 80}}, solid(k % 2 ? 6 : INK_WHITE));
+        fill_polygon(c,
+                     {{200 * t, 100 * t + 40},
+                      {200 * t2, 100 * t2 + 40},
+                      {200 * t2, 100 * t2 + 60},
+                      {200 * t, 100 * t + 80}},
+                     solid(c1));
+        fill_polygon(c,
+                     {{480 - 200 * t, 100 * t + 40},
+                      {480 - 200 * t2, 100 * t2 + 40},
+                      {480 - 200 * t2, 100 * t2 + 60},
+                      {480 - 200 * t, 100 * t + 80}},
+                     solid(k % 2 ? 6 : INK_WHITE));
     }
     // Paper lanterns along the street and a sign.
     for (int k = 0; k < 5; ++k) {
@@ -307,7 +323,8 @@ void draw_end_light(Canvas& c) {
     fill_polygon(c, {{420, 110}, {640, 80}, {640, 130}}, mix(3, 10, 4));
     for (int y = 262; y < 400; y += 3)
         for (int k = 0; k < 30; k += 3) c.put(60 + (y * 7 + k * 13) % 300, y, 10);
-    fill_profile(c, 300, 639, 400, [](int x) { return 250 + (x - 300) * 0.12; }, solid(9));
+    fill_profile(
+        c, 300, 639, 400, [](int x) { return 250 + (x - 300) * 0.12; }, solid(9));
     draw_lighthouse(c, 420, 252, 160, 12, 9, 9, 10);
     fill_ellipse(c, 420, 110, 10, 8, solid(INK_WHITE));
     // Two figures watching from the rocks.
@@ -360,7 +377,8 @@ void draw_dawn_cape(Canvas& c) {
     std::copy(sea.levels, sea.levels + 48, c.levels);
     for (int y = 0; y < c.height; ++y)
         for (int x = 0; x < c.width; ++x) c.put(x, y, sea.at(x + 80, y));
-    fill_profile(c, 300, 479, 300, [](int x) { return 206 - (x - 300) * 0.4; }, solid(8));
+    fill_profile(
+        c, 300, 479, 300, [](int x) { return 206 - (x - 300) * 0.4; }, solid(8));
     draw_lighthouse(c, 410, 164, 104, 11, 8, 8, 5);
     for (int k = 0; k < 3; ++k) {
         int x = 80 + k * 26, y = 90 - k * 8;

@@ -98,10 +98,14 @@ bool parse_part(const Part& part, std::vector<Note>* notes, int* end_tick, std::
             int saved_octave = octave;
             while (r.i < text.size() && text[r.i] != ']') {
                 char n = char(std::tolower(uint8_t(text[r.i++])));
-                if (n >= 'a' && n <= 'g') keys.push_back(pitch(steps[n - 'a']));
-                else if (n == '>') ++octave;
-                else if (n == '<') --octave;
-                else if (!std::isspace(uint8_t(n))) return *error = std::string("'") + n + "' in a chord", false;
+                if (n >= 'a' && n <= 'g')
+                    keys.push_back(pitch(steps[n - 'a']));
+                else if (n == '>')
+                    ++octave;
+                else if (n == '<')
+                    --octave;
+                else if (!std::isspace(uint8_t(n)))
+                    return *error = std::string("'") + n + "' in a chord", false;
             }
             if (r.i >= text.size()) return *error = "'[' without ']'", false;
             ++r.i;
@@ -202,12 +206,18 @@ bool score_to_midi(const std::string& score, std::vector<uint8_t>* midi, std::st
             std::string key;
             int value;
             while (words >> key >> value) {
-                if (key == "program") p.program = value;
-                else if (key == "channel") p.channel = value;
-                else if (key == "volume") p.volume = value;
-                else if (key == "pan") p.pan = value;
-                else if (key == "reverb") p.reverb = value;
-                else return *error = " " + std::to_string(number) + ": unknown '" + key + "'", false;
+                if (key == "program")
+                    p.program = value;
+                else if (key == "channel")
+                    p.channel = value;
+                else if (key == "volume")
+                    p.volume = value;
+                else if (key == "pan")
+                    p.pan = value;
+                else if (key == "reverb")
+                    p.reverb = value;
+                else
+                    return *error = " " + std::to_string(number) + ": unknown '" + key + "'", false;
             }
             if (p.program < 0 || p.program > 127 || p.channel < 0 || p.channel > 15)
                 return *error = " " + std::to_string(number) + ": program 0..127, channel 0..15", false;

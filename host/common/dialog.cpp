@@ -103,8 +103,8 @@ bool dialog_active() { return dialog.active; }
 bool dialog_accepting() { return dialog.active && !dialog.ended; }
 bool dialog_is(HostWindow window) { return dialog.active && window == DIALOG_WINDOW; }
 
-intptr_t dialog_run(HostWindow owner, const HostDialogTemplate* tmpl, HostDialogProc proc,
-                    int owner_client_x, int owner_client_y, void (*started)()) {
+intptr_t dialog_run(HostWindow owner, const HostDialogTemplate* tmpl, HostDialogProc proc, int owner_client_x,
+                    int owner_client_y, void (*started)()) {
     if (dialog.active || !tmpl || !proc) return -1;
     dialog = DialogState{};
     dialog.active = true;
@@ -330,12 +330,8 @@ void dialog_key(int vk, bool shift) {
             send_command(IDOK, BN_CLICKED);
         }
         return;
-    case VK_ESCAPE:
-        send_command(IDCANCEL, BN_CLICKED);
-        return;
-    case VK_TAB:
-        dialog_focus(next_tab_stop(dialog.focus, shift ? -1 : 1));
-        return;
+    case VK_ESCAPE: send_command(IDCANCEL, BN_CLICKED); return;
+    case VK_TAB: dialog_focus(next_tab_stop(dialog.focus, shift ? -1 : 1)); return;
     case VK_SPACE:
         if (on_button) dialog_press_button(dialog.focus);
         return;
@@ -343,8 +339,7 @@ void dialog_key(int vk, bool shift) {
     case VK_DOWN:
         if (focused && has_items(*focused)) move_selection(*focused, vk == VK_UP ? -1 : 1);
         return;
-    default:
-        return;
+    default: return;
     }
 }
 

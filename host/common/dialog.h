@@ -32,15 +32,15 @@ struct DialogControl {
 
 struct DialogState {
     bool active = false;
-    std::string caption;  // Shift-JIS
+    std::string caption;        // Shift-JIS
     int width = 0, height = 0;  // client area in pixels
     std::vector<DialogControl> controls;
     HostDialogProc proc = nullptr;
     HostWindow owner = HOST_NO_WINDOW;
     bool ended = false;
     intptr_t result = 0;
-    int focus = -1;  // index into controls
-    int left = 0, top = 0;  // outer rectangle on the screen
+    int focus = -1;                              // index into controls
+    int left = 0, top = 0;                       // outer rectangle on the screen
     int owner_client_x = 0, owner_client_y = 0;  // the owner's client area on the screen
     uint32_t last_click_ms = 0;
     int last_click_control = -1, last_click_item = -1;

@@ -153,9 +153,7 @@ bool confined(const std::string& existing) {
     return false;
 }
 
-bool make_directory(const std::string& path) {
-    return mkdir(path.c_str(), 0755) == 0 || errno == EEXIST;
-}
+bool make_directory(const std::string& path) { return mkdir(path.c_str(), 0755) == 0 || errno == EEXIST; }
 
 // The prefix with the directories above it: on a fresh account even
 // ~/.local/share may not exist yet.

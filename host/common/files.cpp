@@ -37,7 +37,6 @@ bool host_stat(const char* path, struct stat* st) {
     return map(path, &host) && stat(host.c_str(), st) == 0;
 }
 
-
 // The length of the character at s: two bytes after a Shift-JIS lead byte.
 size_t char_length(const char* s) {
     auto b = static_cast<unsigned char>(*s);
@@ -102,15 +101,13 @@ bool list_directory(const std::string& host_dir, const char* pattern, bool is_ro
         entries->push_back(data);
     }
     closedir(d);
-    std::sort(entries->begin(), entries->end(), [](const HostFindData& a, const HostFindData& b) {
-        return std::strcmp(a.name, b.name) < 0;
-    });
+    std::sort(entries->begin(), entries->end(),
+              [](const HostFindData& a, const HostFindData& b) { return std::strcmp(a.name, b.name) < 0; });
     return true;
 }
 
 // Writes safely and tells the event log, which records every file written.
-bool write_and_log(const char* windows_path, const std::string& host, const void* data,
-                   size_t size) {
+bool write_and_log(const char* windows_path, const std::string& host, const void* data, size_t size) {
     if (!write_file_safely(host.c_str(), data, size)) return false;
     char utf8[HOST_MAX_PATH * 3];
     host_sjis_to_utf8(windows_path, utf8, sizeof utf8);
@@ -184,8 +181,7 @@ bool host_delete_file(const char* path) {
 bool host_copy_file(const char* from, const char* to, bool fail_if_exists) {
     std::string source, target, data;
     struct stat st;
-    if (!map(from, &source) || !map(to, &target) || stat(source.c_str(), &st) != 0 ||
-        !S_ISREG(st.st_mode))
+    if (!map(from, &source) || !map(to, &target) || stat(source.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         return false;
     if (fail_if_exists && access(target.c_str(), F_OK) == 0) return false;
     if (!read_host_file(source.c_str(), SIZE_MAX, &data) ||

@@ -70,7 +70,7 @@ struct FaceMapping {
 };
 const FaceMapping face_mappings[] = {
     {"ＭＳ ゴシック", "IPAGothic"}, {"ＭＳ 明朝", "IPAMincho"}, {"Terminal", "IPAGothic"},
-    {"System", "IPAGothic"},       {"", "IPAGothic"},
+    {"System", "IPAGothic"},        {"", "IPAGothic"},
 };
 const char* FALLBACK_PATTERN = ":lang=ja";
 
@@ -224,11 +224,11 @@ uint32_t decode_sjis(const char* sjis, size_t length) {
     char* src = in;
     char* dst = out;
     size_t src_left = length > 1 ? 2 : 1, dst_left = sizeof out;
-    if (iconv(state.decoder, &src, &src_left, &dst, &dst_left) == static_cast<size_t>(-1) ||
-        src_left != 0 || dst != out + 4)
+    if (iconv(state.decoder, &src, &src_left, &dst, &dst_left) == static_cast<size_t>(-1) || src_left != 0 ||
+        dst != out + 4)
         return 0;
-    return uint32_t(uint8_t(out[0])) | uint32_t(uint8_t(out[1])) << 8 |
-           uint32_t(uint8_t(out[2])) << 16 | uint32_t(uint8_t(out[3])) << 24;
+    return uint32_t(uint8_t(out[0])) | uint32_t(uint8_t(out[1])) << 8 | uint32_t(uint8_t(out[2])) << 16 |
+           uint32_t(uint8_t(out[3])) << 24;
 }
 
 void copy_bitmap(const FT_GlyphSlot slot, int ascent, uint8_t* mask) {

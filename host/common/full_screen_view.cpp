@@ -4,8 +4,10 @@ namespace {
 
 ScreenView fit(int w, int h) {
     // The wider side gets bands: compared without division, cut toward zero.
-    if (static_cast<long long>(w) * LOGICAL_SCREEN_HEIGHT >= static_cast<long long>(h) * LOGICAL_SCREEN_WIDTH) {
-        int width = static_cast<int>(static_cast<long long>(h) * LOGICAL_SCREEN_WIDTH / LOGICAL_SCREEN_HEIGHT);
+    if (static_cast<long long>(w) * LOGICAL_SCREEN_HEIGHT >=
+        static_cast<long long>(h) * LOGICAL_SCREEN_WIDTH) {
+        int width =
+            static_cast<int>(static_cast<long long>(h) * LOGICAL_SCREEN_WIDTH / LOGICAL_SCREEN_HEIGHT);
         return ScreenView{(w - width) / 2, 0, width, h};
     }
     int height = static_cast<int>(static_cast<long long>(w) * LOGICAL_SCREEN_HEIGHT / LOGICAL_SCREEN_WIDTH);

@@ -27,7 +27,8 @@ bool read_colour_table(Reader& r, uint8_t flags, PngImage* image) {
     if (!(flags & 0x80)) return true;
     int count = 2 << (flags & 7);
     if (!r.has(size_t(count) * 3)) return false;
-    for (int c = 0; c < count; ++c) image->palette[c] = {r.p[r.at + 3 * c], r.p[r.at + 3 * c + 1], r.p[r.at + 3 * c + 2]};
+    for (int c = 0; c < count; ++c)
+        image->palette[c] = {r.p[r.at + 3 * c], r.p[r.at + 3 * c + 1], r.p[r.at + 3 * c + 2]};
     image->palette_count = count;
     r.at += size_t(count) * 3;
     return true;
@@ -120,14 +121,16 @@ bool is_gif(const void* data, size_t size) {
     return size >= 6 && (!std::memcmp(data, "GIF87a", 6) || !std::memcmp(data, "GIF89a", 6));
 }
 
-bool gif_read_memory(const void* data, size_t size, uint64_t max_pixels, PngImage* image, std::string* error) {
+bool gif_read_memory(const void* data, size_t size, uint64_t max_pixels, PngImage* image,
+                     std::string* error) {
     *image = PngImage{};
     Reader r{static_cast<const uint8_t*>(data), size};
     if (!is_gif(data, size) || !r.has(13)) return fail(error, "not a GIF file");
     r.at = 10;
     uint8_t screen_flags = r.p[r.at];
     r.at = 13;
-    if (!read_colour_table(r, screen_flags, image)) return fail(error, "a damaged GIF file (its colour table)");
+    if (!read_colour_table(r, screen_flags, image))
+        return fail(error, "a damaged GIF file (its colour table)");
     while (r.has(1)) {
         uint8_t kind = r.p[r.at++];
         if (kind == 0x3B) break;

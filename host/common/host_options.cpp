@@ -66,8 +66,7 @@ bool host_common_start(int* argc, char** argv, const char* program_name) {
     *argc = out;
     argv[out] = nullptr;
     if ((given && prefix.empty()) || (!given && !default_prefix(&prefix))) {
-        std::fprintf(stderr, "%s: no prefix directory (use --prefix DIR or NOVARI_PREFIX)\n",
-                     program_name);
+        std::fprintf(stderr, "%s: no prefix directory (use --prefix DIR or NOVARI_PREFIX)\n", program_name);
         return false;
     }
     char cwd[PATH_MAX];

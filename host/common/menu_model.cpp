@@ -36,8 +36,8 @@ bool menu_model_set(HostWindow window, const HostMenuItem* items, int count, int
     m.window = window;
     m.items.clear();
     for (int i = 0; i < count; ++i)
-        m.items.push_back(MenuModelItem{items[i].kind, items[i].id, false, true,
-                                        items[i].text ? items[i].text : ""});
+        m.items.push_back(
+            MenuModelItem{items[i].kind, items[i].id, false, true, items[i].text ? items[i].text : ""});
     m.right_aligned = right_aligned;
     return true;
 }

@@ -15,8 +15,7 @@ uint32_t midi_load_memory(const void* data, size_t size, MidiFile* out) {
 
 uint32_t midi_next_device_id(uint32_t previous) { return previous >= 0xFFFF ? 1 : previous + 1; }
 
-bool host_midi_render(const void* data, size_t size, HostMidiSink sink, void* user,
-                      const char** error) {
+bool host_midi_render(const void* data, size_t size, HostMidiSink sink, void* user, const char** error) {
     MidiFile file;
     if (size > MIDI_MAX_FILE_SIZE) {
         *error = "too large for a MIDI file";

@@ -195,9 +195,9 @@ bool unwrap_rmid(const uint8_t** data, size_t* size) {
 // Converts ticks to microseconds along the tempo changes of all tracks.
 struct Clock {
     bool smpte = false;
-    uint32_t division = 96;    // ticks per quarter note
+    uint32_t division = 96;       // ticks per quarter note
     uint64_t us_per_frame_x = 0;  // SMPTE: microseconds per tick, times 1000
-    uint32_t tempo = 500000;   // microseconds per quarter note (120 bpm)
+    uint32_t tempo = 500000;      // microseconds per quarter note (120 bpm)
     uint64_t base_tick = 0;
     uint64_t base_us = 0;
 
@@ -279,18 +279,16 @@ void time_events(std::vector<RawEvent>* raw, Clock clock, uint64_t end_tick, Mid
 bool midi_file_read(const uint8_t* data, size_t size, MidiFile* out, const char** error) {
     *out = MidiFile{};
     if (!unwrap_rmid(&data, &size)) return fail(out, error, "RIFF file without MIDI data");
-    if (size < 14 || std::memcmp(data, "MThd", 4) != 0)
-        return fail(out, error, "not a MIDI file");
+    if (size < 14 || std::memcmp(data, "MThd", 4) != 0) return fail(out, error, "not a MIDI file");
     uint32_t header_length = be32(data + 4);
-    if (header_length < 6 || header_length > size - 8)
-        return fail(out, error, "damaged MIDI header");
+    if (header_length < 6 || header_length > size - 8) return fail(out, error, "damaged MIDI header");
     out->format = be16(data + 8);
     Clock clock;
     if (out->format > 1) return fail(out, error, "MIDI format 2 is not supported");
     if (!set_division(&clock, be16(data + 12))) return fail(out, error, "bad MIDI time division");
     std::vector<RawEvent> raw;
-    uint64_t end_tick = read_tracks(Cursor{data + 8 + header_length, data + size},
-                                    be16(data + 10), out, &raw);
+    uint64_t end_tick =
+        read_tracks(Cursor{data + 8 + header_length, data + size}, be16(data + 10), out, &raw);
     if (out->tracks == 0) return fail(out, error, "MIDI file without tracks");
     time_events(&raw, clock, end_tick, out);
     return true;

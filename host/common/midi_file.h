@@ -26,7 +26,7 @@ struct MidiFile {
     std::vector<uint8_t> sysex;
     uint64_t length_us = 0;  // up to the last end of track, so trailing silence counts
     uint16_t format = 0;
-    uint16_t tracks = 0;  // tracks actually read
+    uint16_t tracks = 0;   // tracks actually read
     bool damaged = false;  // some track ended early on bad or missing bytes
 };
 

@@ -174,8 +174,8 @@ bool is_reset_sysex(const MidiFile& file, const MidiEvent& e) {
     bool gm = d[0] == 0x7E && d[2] == 0x09;
     bool gs = e.sysex_size >= 8 && d[0] == 0x41 && d[2] == 0x42 && d[3] == 0x12 && d[4] == 0x40 &&
               d[5] == 0x00 && d[6] == 0x7F;
-    bool xg = e.sysex_size >= 6 && d[0] == 0x43 && (d[1] & 0xF0) == 0x10 && d[2] == 0x4C &&
-              d[3] == 0x00 && d[4] == 0x00 && d[5] == 0x7E;
+    bool xg = e.sysex_size >= 6 && d[0] == 0x43 && (d[1] & 0xF0) == 0x10 && d[2] == 0x4C && d[3] == 0x00 &&
+              d[4] == 0x00 && d[5] == 0x7E;
     return gm || gs || xg;
 }
 
@@ -197,22 +197,22 @@ bool presets_of(const MidiFile& file, std::vector<SoundfontPreset>* out) {
     for (const MidiEvent& e : file.events) {
         int channel = e.status & 0x0F;
         switch (e.status & 0xF0) {
-            case 0xB0:
-                if (e.data1 == 0) msb[channel] = e.data2;
-                break;
-            case 0xC0:
-                if (channel == DRUM_CHANNEL) {
-                    add_preset(out, {DRUM_BANK, e.data1});
-                } else {
-                    add_preset(out, {msb[channel], e.data1});
-                    add_preset(out, {0, e.data1});
-                }
-                break;
-            case 0xF0:
-                if (!is_reset_sysex(file, e)) return false;
-                std::fill(std::begin(msb), std::end(msb), 0);
-                break;
-            default: break;
+        case 0xB0:
+            if (e.data1 == 0) msb[channel] = e.data2;
+            break;
+        case 0xC0:
+            if (channel == DRUM_CHANNEL) {
+                add_preset(out, {DRUM_BANK, e.data1});
+            } else {
+                add_preset(out, {msb[channel], e.data1});
+                add_preset(out, {0, e.data1});
+            }
+            break;
+        case 0xF0:
+            if (!is_reset_sysex(file, e)) return false;
+            std::fill(std::begin(msb), std::end(msb), 0);
+            break;
+        default: break;
         }
     }
     return true;
@@ -232,8 +232,7 @@ bool covers(const std::vector<SoundfontPreset>& loaded, const std::vector<Soundf
 // calling thread alone.
 void load_on_this_thread_alone() {
     using SetThreads = void (*)(int);
-    static const auto set_threads =
-        reinterpret_cast<SetThreads>(dlsym(RTLD_DEFAULT, "omp_set_num_threads"));
+    static const auto set_threads = reinterpret_cast<SetThreads>(dlsym(RTLD_DEFAULT, "omp_set_num_threads"));
     if (set_threads) set_threads(1);
 }
 
@@ -281,23 +280,22 @@ void send(MidiSynth* s, const MidiFile& file, const MidiEvent& e) {
     if (!s) return;
     int channel = e.status & 0x0F;
     switch (e.status & 0xF0) {
-        case 0x80: fluid_synth_noteoff(s->synth, channel, e.data1); break;
-        case 0x90: fluid_synth_noteon(s->synth, channel, e.data1, e.data2); break;
-        case 0xA0: fluid_synth_key_pressure(s->synth, channel, e.data1, e.data2); break;
-        case 0xB0: fluid_synth_cc(s->synth, channel, e.data1, e.data2); break;
-        case 0xC0: fluid_synth_program_change(s->synth, channel, e.data1); break;
-        case 0xD0: fluid_synth_channel_pressure(s->synth, channel, e.data1); break;
-        case 0xE0: fluid_synth_pitch_bend(s->synth, channel, e.data1 | e.data2 << 7); break;
-        case 0xF0:
-            // GM, GS and XG resets, tuning and the like; FluidSynth ignores
-            // messages it does not know.
-            if (e.sysex_size > 0 && size_t{e.sysex_offset} + e.sysex_size <= file.sysex.size()) {
-                const char* data = reinterpret_cast<const char*>(file.sysex.data() + e.sysex_offset);
-                fluid_synth_sysex(s->synth, data, static_cast<int>(e.sysex_size), nullptr,
-                                  nullptr, nullptr, 0);
-            }
-            break;
-        default: break;
+    case 0x80: fluid_synth_noteoff(s->synth, channel, e.data1); break;
+    case 0x90: fluid_synth_noteon(s->synth, channel, e.data1, e.data2); break;
+    case 0xA0: fluid_synth_key_pressure(s->synth, channel, e.data1, e.data2); break;
+    case 0xB0: fluid_synth_cc(s->synth, channel, e.data1, e.data2); break;
+    case 0xC0: fluid_synth_program_change(s->synth, channel, e.data1); break;
+    case 0xD0: fluid_synth_channel_pressure(s->synth, channel, e.data1); break;
+    case 0xE0: fluid_synth_pitch_bend(s->synth, channel, e.data1 | e.data2 << 7); break;
+    case 0xF0:
+        // GM, GS and XG resets, tuning and the like; FluidSynth ignores
+        // messages it does not know.
+        if (e.sysex_size > 0 && size_t{e.sysex_offset} + e.sysex_size <= file.sysex.size()) {
+            const char* data = reinterpret_cast<const char*>(file.sysex.data() + e.sysex_offset);
+            fluid_synth_sysex(s->synth, data, static_cast<int>(e.sysex_size), nullptr, nullptr, nullptr, 0);
+        }
+        break;
+    default: break;
     }
 }
 

@@ -19,8 +19,7 @@ void build_pairs(const uint32_t words[256], PairTable* table) {
     }
 }
 
-void convert_row(const uint8_t* from, uint32_t* to, const uint32_t words[256],
-                 const PairTable& table) {
+void convert_row(const uint8_t* from, uint32_t* to, const uint32_t words[256], const PairTable& table) {
     for (int x = 0; x < HOST_PICTURE_WIDTH; x += 8) {
         uint64_t group;
         std::memcpy(&group, from + x, 8);
@@ -109,10 +108,8 @@ void convert_picture(const HostPicture* picture, uint32_t* out, size_t pitch) {
     if (have_shuffle()) {
         ShuffleTables tables = shuffle_tables(words);
         for (int y = 0; y < HOST_PICTURE_HEIGHT; ++y) {
-            const uint8_t* from =
-                picture->pixels + (HOST_PICTURE_HEIGHT - 1 - y) * HOST_PICTURE_WIDTH;
-            convert_row_shuffle(from, reinterpret_cast<uint32_t*>(row_out + y * pitch), words,
-                                tables);
+            const uint8_t* from = picture->pixels + (HOST_PICTURE_HEIGHT - 1 - y) * HOST_PICTURE_WIDTH;
+            convert_row_shuffle(from, reinterpret_cast<uint32_t*>(row_out + y * pitch), words, tables);
         }
         return;
     }

@@ -42,15 +42,23 @@ struct Bytes {
     uint32_t be32(size_t at) const { return uint32_t(be16(at)) << 16 | be16(at + 2); }
 };
 
-bool fits(uint64_t w, uint64_t h) { return w > 0 && h > 0 && w <= PNG_MAX_SIDE && h <= PNG_MAX_SIDE && w * h <= MAX_PIXELS; }
+bool fits(uint64_t w, uint64_t h) {
+    return w > 0 && h > 0 && w <= PNG_MAX_SIDE && h <= PNG_MAX_SIDE && w * h <= MAX_PIXELS;
+}
 
 // JPEG: the frame header's size.
 bool jpeg_size_fits(const Bytes& b) {
     for (size_t at = 2; b.has(at, 4);) {
         if (b.p[at] != 0xFF) return false;
         uint8_t marker = b.p[at + 1];
-        if (marker == 0xFF) { ++at; continue; }
-        if (marker == 0xD8 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) { at += 2; continue; }
+        if (marker == 0xFF) {
+            ++at;
+            continue;
+        }
+        if (marker == 0xD8 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
+            at += 2;
+            continue;
+        }
         bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
         if (frame) return b.has(at, 9) && fits(b.be16(at + 7), b.be16(at + 5));
         at += 2 + b.be16(at + 2);
@@ -73,20 +81,20 @@ bool webp_size_fits(const Bytes& b) {
 
 bool declared_size_fits(Format f, const Bytes& b) {
     switch (f) {
-        case FORMAT_BMP: {
-            if (!b.has(0, 26)) return false;
-            int64_t w = int32_t(b.le32(18)), h = int32_t(b.le32(22));
-            if (b.le32(14) == 12) w = b.le16(18), h = b.le16(20);  // the old OS/2 header
-            return fits(uint64_t(w < 0 ? -w : w), uint64_t(h < 0 ? -h : h));
-        }
-        case FORMAT_JPEG: return jpeg_size_fits(b);
-        case FORMAT_WEBP: return webp_size_fits(b);
-        case FORMAT_TGA: return b.has(0, 18) && fits(b.le16(12), b.le16(14));
-        case FORMAT_QOI: return b.has(0, 14) && fits(b.be32(4), b.be32(8));
-        case FORMAT_PCX:
-            return b.has(0, 12) && b.le16(8) >= b.le16(4) && b.le16(10) >= b.le16(6) &&
-                   fits(b.le16(8) - b.le16(4) + 1ull, b.le16(10) - b.le16(6) + 1ull);
-        default: return false;
+    case FORMAT_BMP: {
+        if (!b.has(0, 26)) return false;
+        int64_t w = int32_t(b.le32(18)), h = int32_t(b.le32(22));
+        if (b.le32(14) == 12) w = b.le16(18), h = b.le16(20);  // the old OS/2 header
+        return fits(uint64_t(w < 0 ? -w : w), uint64_t(h < 0 ? -h : h));
+    }
+    case FORMAT_JPEG: return jpeg_size_fits(b);
+    case FORMAT_WEBP: return webp_size_fits(b);
+    case FORMAT_TGA: return b.has(0, 18) && fits(b.le16(12), b.le16(14));
+    case FORMAT_QOI: return b.has(0, 14) && fits(b.be32(4), b.be32(8));
+    case FORMAT_PCX:
+        return b.has(0, 12) && b.le16(8) >= b.le16(4) && b.le16(10) >= b.le16(6) &&
+               fits(b.le16(8) - b.le16(4) + 1ull, b.le16(10) - b.le16(6) + 1ull);
+    default: return false;
     }
 }
 
@@ -119,8 +127,8 @@ void take_indexed(SDL_Surface* s, PngImage* image) {
     for (int c = 0; c < image->palette_count; ++c)
         image->palette[c] = {palette->colors[c].r, palette->colors[c].g, palette->colors[c].b};
     for (int y = 0; y < s->h; ++y)
-        std::memcpy(&image->pixels[size_t(y) * s->w], static_cast<const uint8_t*>(s->pixels) + size_t(y) * s->pitch,
-                    size_t(s->w));
+        std::memcpy(&image->pixels[size_t(y) * s->w],
+                    static_cast<const uint8_t*>(s->pixels) + size_t(y) * s->pitch, size_t(s->w));
 }
 
 bool take_rgb(SDL_Surface* s, PngImage* image, std::string* error) {
@@ -141,23 +149,27 @@ void flip_rows(PngImage* image) {
                          image->pixels.begin() + bottom * row);
 }
 
-bool read_with_sdl_image(const void* data, size_t size, const char* name, PngImage* image, std::string* error) {
+bool read_with_sdl_image(const void* data, size_t size, const char* name, PngImage* image,
+                         std::string* error) {
     if (size > size_t(INT32_MAX)) return *error = "too large", false;
     SDL_RWops* rw = SDL_RWFromConstMem(data, int(size));
     if (!rw) return *error = SDL_GetError(), false;
     Format format = format_of(rw, name);
     if (format == FORMAT_NONE) {
         SDL_RWclose(rw);
-        return *error = "not a picture this program reads (PNG, JPEG, BMP, GIF, WebP, TGA, QOI or PCX)", false;
+        return *error = "not a picture this program reads (PNG, JPEG, BMP, GIF, WebP, TGA, QOI or PCX)",
+               false;
     }
     if (!declared_size_fits(format, {static_cast<const uint8_t*>(data), size})) {
         SDL_RWclose(rw);
         return *error = std::string("a damaged ") + type_of(format) + " file, or a picture larger than " +
-                        std::to_string(PNG_MAX_SIDE) + " pixels a side or " + std::to_string(MAX_PIXELS) + " in all",
+                        std::to_string(PNG_MAX_SIDE) + " pixels a side or " + std::to_string(MAX_PIXELS) +
+                        " in all",
                false;
     }
     SDL_Surface* s = IMG_LoadTyped_RW(rw, 1, type_of(format));
-    if (!s) return *error = std::string("a damaged ") + type_of(format) + " file (" + IMG_GetError() + ")", false;
+    if (!s)
+        return *error = std::string("a damaged ") + type_of(format) + " file (" + IMG_GetError() + ")", false;
     bool ok = true;
     if (s->w <= 0 || s->h <= 0 || s->w > PNG_MAX_SIDE || s->h > PNG_MAX_SIDE) {
         *error = "a picture of " + std::to_string(s->w) + " x " + std::to_string(s->h) + " is too large";
@@ -182,7 +194,8 @@ bool read_with_sdl_image(const void* data, size_t size, const char* name, PngIma
 
 }  // namespace
 
-bool picture_read_memory(const void* data, size_t size, const char* name, PngImage* image, std::string* error) {
+bool picture_read_memory(const void* data, size_t size, const char* name, PngImage* image,
+                         std::string* error) {
     std::string why;
     *image = PngImage{};
     if (is_png(data, size)) return png_read_memory(data, size, image, error);

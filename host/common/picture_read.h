@@ -15,7 +15,8 @@
 // a palette of at most 256 colours keeps its indices, any other comes out
 // as red, green, blue (alpha dropped). False with a one-line *error.
 // The name's extension tells formats that have no signature (TGA).
-bool picture_read_memory(const void* data, size_t size, const char* name, PngImage* image, std::string* error);
+bool picture_read_memory(const void* data, size_t size, const char* name, PngImage* image,
+                         std::string* error);
 
 // True when this build reads formats other than PNG.
 bool picture_reads_other_formats();

@@ -174,8 +174,8 @@ bool encode(const EncodeJob& job, std::vector<uint8_t>* out, std::string* error)
     if (rows && setjmp(png_jmpbuf(png)) == 0) {
         png_set_write_fn(png, out, write_to_vector, flush_nothing);
         png_set_compression_level(png, 9);
-        png_set_IHDR(png, info, job.width, job.height, job.bit_depth, job.colour_type,
-                     PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_set_IHDR(png, info, job.width, job.height, job.bit_depth, job.colour_type, PNG_INTERLACE_NONE,
+                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
         if (job.colour_type == PNG_COLOR_TYPE_PALETTE) {
             png_color entries[256];
             for (int i = 0; i < job.palette_count; ++i)
@@ -212,9 +212,8 @@ bool write_host_file(const char* host_path, const std::vector<uint8_t>& data, st
 
 }  // namespace
 
-bool png_encode_indexed(int width, int height, const uint8_t* pixels, size_t stride,
-                        const PngColour* palette, int palette_count, int bit_depth,
-                        std::vector<uint8_t>* out, std::string* error) {
+bool png_encode_indexed(int width, int height, const uint8_t* pixels, size_t stride, const PngColour* palette,
+                        int palette_count, int bit_depth, std::vector<uint8_t>* out, std::string* error) {
     out->clear();
     if (!check_size(width, height, error)) return false;
     if (palette_count < 1 || palette_count > 256 ||
@@ -231,30 +230,28 @@ bool png_encode_indexed(int width, int height, const uint8_t* pixels, size_t str
             }
         }
     }
-    EncodeJob job{width, height, pixels, stride, PNG_COLOR_TYPE_PALETTE, bit_depth,
-                  palette, palette_count};
+    EncodeJob job{width, height, pixels, stride, PNG_COLOR_TYPE_PALETTE, bit_depth, palette, palette_count};
     return encode(job, out, error);
 }
 
-bool png_encode_rgb(int width, int height, const uint8_t* rgb, size_t stride,
-                    std::vector<uint8_t>* out, std::string* error) {
+bool png_encode_rgb(int width, int height, const uint8_t* rgb, size_t stride, std::vector<uint8_t>* out,
+                    std::string* error) {
     out->clear();
     if (!check_size(width, height, error)) return false;
     EncodeJob job{width, height, rgb, stride, PNG_COLOR_TYPE_RGB, 8, nullptr, 0};
     return encode(job, out, error);
 }
 
-bool png_write_indexed(const char* host_path, int width, int height, const uint8_t* pixels,
-                       size_t stride, const PngColour* palette, int palette_count, int bit_depth,
-                       std::string* error) {
+bool png_write_indexed(const char* host_path, int width, int height, const uint8_t* pixels, size_t stride,
+                       const PngColour* palette, int palette_count, int bit_depth, std::string* error) {
     std::vector<uint8_t> data;
-    return png_encode_indexed(width, height, pixels, stride, palette, palette_count, bit_depth,
-                              &data, error) &&
+    return png_encode_indexed(width, height, pixels, stride, palette, palette_count, bit_depth, &data,
+                              error) &&
            write_host_file(host_path, data, error);
 }
 
-bool png_write_rgb(const char* host_path, int width, int height, const uint8_t* rgb,
-                   size_t stride, std::string* error) {
+bool png_write_rgb(const char* host_path, int width, int height, const uint8_t* rgb, size_t stride,
+                   std::string* error) {
     std::vector<uint8_t> data;
     return png_encode_rgb(width, height, rgb, stride, &data, error) &&
            write_host_file(host_path, data, error);

@@ -35,16 +35,14 @@ bool png_read_memory(const void* data, size_t size, PngImage* image, std::string
 // Encode a palette picture: pixels one index a byte (stride bytes a row, top
 // row first), palette_count entries (1..256), written with the given bit
 // depth (1, 2, 4 or 8; every index must fit in it).
-bool png_encode_indexed(int width, int height, const uint8_t* pixels, size_t stride,
-                        const PngColour* palette, int palette_count, int bit_depth,
-                        std::vector<uint8_t>* out, std::string* error);
+bool png_encode_indexed(int width, int height, const uint8_t* pixels, size_t stride, const PngColour* palette,
+                        int palette_count, int bit_depth, std::vector<uint8_t>* out, std::string* error);
 // Encode a true-colour picture of 8-bit red, green, blue triples.
-bool png_encode_rgb(int width, int height, const uint8_t* rgb, size_t stride,
-                    std::vector<uint8_t>* out, std::string* error);
+bool png_encode_rgb(int width, int height, const uint8_t* rgb, size_t stride, std::vector<uint8_t>* out,
+                    std::string* error);
 
 // The same, written to a host file.
-bool png_write_indexed(const char* host_path, int width, int height, const uint8_t* pixels,
-                       size_t stride, const PngColour* palette, int palette_count, int bit_depth,
-                       std::string* error);
-bool png_write_rgb(const char* host_path, int width, int height, const uint8_t* rgb,
-                   size_t stride, std::string* error);
+bool png_write_indexed(const char* host_path, int width, int height, const uint8_t* pixels, size_t stride,
+                       const PngColour* palette, int palette_count, int bit_depth, std::string* error);
+bool png_write_rgb(const char* host_path, int width, int height, const uint8_t* rgb, size_t stride,
+                   std::string* error);

@@ -48,8 +48,8 @@ void reap_children() {
 }
 
 // The child's id, 0 when starting is not allowed, -1 when it failed.
-pid_t spawn_child(const std::string& program, bool search_path,
-                  const std::vector<std::string>& args, const std::string& directory) {
+pid_t spawn_child(const std::string& program, bool search_path, const std::vector<std::string>& args,
+                  const std::string& directory) {
     if (!start_allowed) return 0;
     reap_children();
     std::vector<char*> argv;
@@ -59,9 +59,8 @@ pid_t spawn_child(const std::string& program, bool search_path,
     posix_spawn_file_actions_init(&actions);
     if (!directory.empty()) posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
     pid_t pid = 0;
-    int error = search_path
-                    ? posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ)
-                    : posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    int error = search_path ? posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ)
+                            : posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (error != 0) host_log("spawn %s failed: %s", program.c_str(), std::strerror(error));
     return error == 0 ? pid : -1;
@@ -95,9 +94,7 @@ const char* named_program(const char* windows_path) {
 
 bool open_document(const char* windows_path) {
     std::string host;
-    if (!windows_path || !file_view_map(windows_path, &host) ||
-        !host_file_exists(windows_path))
-        return false;
+    if (!windows_path || !file_view_map(windows_path, &host) || !host_file_exists(windows_path)) return false;
     host_log("open %s", utf8(windows_path).c_str());
     return spawn(OPENER, true, {OPENER, host}, "");
 }

@@ -18,7 +18,7 @@ enum class LineKind { BLANK, COMMENT, SECTION, KEY, OTHER };
 struct Line {
     size_t start, length, next;
     LineKind kind;
-    std::string name;   // section or key name, blanks dropped
+    std::string name;    // section or key name, blanks dropped
     size_t value_start;  // KEY: offset of the text after '='
 };
 
@@ -103,8 +103,7 @@ std::string value_of(const char* text, const Line& line) {
 
 // The first section of that name: its header's index and the index past its
 // last line; false when there is none.
-bool find_section(const std::vector<Line>& lines, const char* section, size_t* header,
-                  size_t* end) {
+bool find_section(const std::vector<Line>& lines, const char* section, size_t* header, size_t* end) {
     for (size_t i = 0; i < lines.size(); ++i) {
         if (lines[i].kind != LineKind::SECTION || !same_name(lines[i].name, section)) continue;
         *header = i;
@@ -115,8 +114,7 @@ bool find_section(const std::vector<Line>& lines, const char* section, size_t* h
     return false;
 }
 
-bool find_key(const std::vector<Line>& lines, size_t from, size_t to, const char* key,
-              size_t* index) {
+bool find_key(const std::vector<Line>& lines, size_t from, size_t to, const char* key, size_t* index) {
     for (size_t i = from; i < to; ++i) {
         if (lines[i].kind == LineKind::KEY && same_name(lines[i].name, key)) {
             *index = i;
@@ -168,8 +166,7 @@ uint32_t profile_parse_int(const std::string& value) {
     return negative ? 0u - result : result;
 }
 
-bool profile_edit(std::string* text, const char* section, const char* key, const char* value,
-                  bool* changed) {
+bool profile_edit(std::string* text, const char* section, const char* key, const char* value, bool* changed) {
     *changed = false;
     // A line end inside a name or value would write lines of its own.
     if (!section || has_line_end(section) || has_line_end(key) || has_line_end(value)) return false;
@@ -212,8 +209,8 @@ bool profile_edit(std::string* text, const char* section, const char* key, const
     return true;
 }
 
-uint32_t profile_get_string(const char* host_path, const char* section, const char* key,
-                            const char* fallback, char* out, uint32_t out_size) {
+uint32_t profile_get_string(const char* host_path, const char* section, const char* key, const char* fallback,
+                            char* out, uint32_t out_size) {
     std::string value;
     if (!lookup_file(host_path, section, key, &value)) {
         value = fallback ? fallback : "";
@@ -226,15 +223,14 @@ uint32_t profile_get_string(const char* host_path, const char* section, const ch
     return static_cast<uint32_t>(n);
 }
 
-uint32_t profile_get_int(const char* host_path, const char* section, const char* key,
-                         int32_t fallback) {
+uint32_t profile_get_int(const char* host_path, const char* section, const char* key, int32_t fallback) {
     std::string value;
     if (!lookup_file(host_path, section, key, &value)) return static_cast<uint32_t>(fallback);
     return profile_parse_int(value);
 }
 
-bool profile_write_string(const char* host_path, const char* section, const char* key,
-                          const char* value, bool* written) {
+bool profile_write_string(const char* host_path, const char* section, const char* key, const char* value,
+                          bool* written) {
     if (written) *written = false;
     std::string text;
     if (read_file(host_path, &text) == ReadResult::FAILED) return false;

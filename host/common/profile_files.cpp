@@ -23,26 +23,23 @@ bool profile_host_path(const char* file, std::string* host) {
 
 }  // namespace
 
-uint32_t host_get_profile_string(const char* section, const char* key, const char* fallback,
-                                 char* out, uint32_t out_size, const char* file) {
+uint32_t host_get_profile_string(const char* section, const char* key, const char* fallback, char* out,
+                                 uint32_t out_size, const char* file) {
     std::string host;
     if (!profile_host_path(file, &host)) host.clear();  // refused: reads as a missing file
     return profile_get_string(host.c_str(), section, key, fallback, out, out_size);
 }
 
-uint32_t host_get_profile_int(const char* section, const char* key, int32_t fallback,
-                              const char* file) {
+uint32_t host_get_profile_int(const char* section, const char* key, int32_t fallback, const char* file) {
     std::string host;
     if (!profile_host_path(file, &host)) return static_cast<uint32_t>(fallback);
     return profile_get_int(host.c_str(), section, key, fallback);
 }
 
-bool host_write_profile_string(const char* section, const char* key, const char* value,
-                               const char* file) {
+bool host_write_profile_string(const char* section, const char* key, const char* value, const char* file) {
     std::string host;
     bool written;
-    if (!profile_host_path(file, &host) ||
-        !profile_write_string(host.c_str(), section, key, value, &written))
+    if (!profile_host_path(file, &host) || !profile_write_string(host.c_str(), section, key, value, &written))
         return false;
     // The event log names every file written.
     if (written) {

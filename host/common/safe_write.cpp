@@ -182,10 +182,9 @@ bool safe_output_commit(SafeOutput* out) {
     if (!out->file) return false;
     // Renamed while the file is still open, so that no other write takes it
     // for a leftover in between.
-    bool ok = std::fflush(out->file) == 0 && !std::ferror(out->file) &&
-              !injected_short_write(out->file) && !injected_at(SafeWriteStep::sync) &&
-              fsync(fileno(out->file)) == 0 && !injected_at(SafeWriteStep::rename) &&
-              rename(out->temp.c_str(), out->target.c_str()) == 0;
+    bool ok = std::fflush(out->file) == 0 && !std::ferror(out->file) && !injected_short_write(out->file) &&
+              !injected_at(SafeWriteStep::sync) && fsync(fileno(out->file)) == 0 &&
+              !injected_at(SafeWriteStep::rename) && rename(out->temp.c_str(), out->target.c_str()) == 0;
     int saved = errno;
     std::fclose(out->file);
     out->file = nullptr;
@@ -249,7 +248,8 @@ bool safe_directory_commit(SafeDirectory* out) {
     if (lstat(out->target.c_str(), &st) != 0) {
         mode_t mask = umask(0);
         umask(mask);
-        ok = chmod(out->temp.c_str(), 0777 & ~mask) == 0 && rename(out->temp.c_str(), out->target.c_str()) == 0;
+        ok = chmod(out->temp.c_str(), 0777 & ~mask) == 0 &&
+             rename(out->temp.c_str(), out->target.c_str()) == 0;
     } else {
         // rename replaces an entry (a planted link too) and never writes through it.
         ok = true;

@@ -19,7 +19,7 @@
 struct SafeOutput {
     FILE* file = nullptr;
     std::string target;  // the file that will be replaced (links followed)
-    std::string temp;  // locked while open, so no other write takes it for a leftover
+    std::string temp;    // locked while open, so no other write takes it for a leftover
 };
 
 // Opens the new file for a host path; false (errno set) when the target is

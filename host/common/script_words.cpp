@@ -16,16 +16,21 @@ struct KeyName {
 
 // The first name of a key is the one the journal writes.
 const KeyName key_names[] = {
-    {"Backspace", VK_BACK}, {"Tab", VK_TAB},         {"Clear", VK_CLEAR},
-    {"Enter", VK_RETURN},   {"Return", VK_RETURN},   {"Shift", VK_SHIFT},
-    {"Ctrl", VK_CONTROL},   {"Control", VK_CONTROL}, {"Alt", VK_MENU},
-    {"Escape", VK_ESCAPE},  {"Esc", VK_ESCAPE},      {"Space", VK_SPACE},
-    {"PageUp", VK_PRIOR},   {"PageDown", VK_NEXT},   {"End", VK_END},
-    {"Home", VK_HOME},      {"Left", VK_LEFT},       {"Up", VK_UP},
-    {"Right", VK_RIGHT},    {"Down", VK_DOWN},       {"Insert", VK_INSERT},
-    {"Delete", VK_DELETE},  {"Help", VK_HELP},       {"Multiply", VK_MULTIPLY},
-    {"Add", VK_ADD},        {"Separator", VK_SEPARATOR}, {"Subtract", VK_SUBTRACT},
-    {"Decimal", VK_DECIMAL}, {"Divide", VK_DIVIDE},
+    {"Backspace", VK_BACK},    {"Tab", VK_TAB},
+    {"Clear", VK_CLEAR},       {"Enter", VK_RETURN},
+    {"Return", VK_RETURN},     {"Shift", VK_SHIFT},
+    {"Ctrl", VK_CONTROL},      {"Control", VK_CONTROL},
+    {"Alt", VK_MENU},          {"Escape", VK_ESCAPE},
+    {"Esc", VK_ESCAPE},        {"Space", VK_SPACE},
+    {"PageUp", VK_PRIOR},      {"PageDown", VK_NEXT},
+    {"End", VK_END},           {"Home", VK_HOME},
+    {"Left", VK_LEFT},         {"Up", VK_UP},
+    {"Right", VK_RIGHT},       {"Down", VK_DOWN},
+    {"Insert", VK_INSERT},     {"Delete", VK_DELETE},
+    {"Help", VK_HELP},         {"Multiply", VK_MULTIPLY},
+    {"Add", VK_ADD},           {"Separator", VK_SEPARATOR},
+    {"Subtract", VK_SUBTRACT}, {"Decimal", VK_DECIMAL},
+    {"Divide", VK_DIVIDE},
 };
 
 const char* const numbered_keys[] = {

@@ -12,7 +12,7 @@ namespace {
 
 struct Journal {
     FILE* file = nullptr;
-    uint32_t tick = 0;  // of the last line written
+    uint32_t tick = 0;   // of the last line written
     int x = -1, y = -1;  // the pointer as the last line left it
 };
 
@@ -113,14 +113,12 @@ void journal_answer(uint32_t tick, int answer) {
     if (at(tick)) line("answer %s", box_answer_name(answer));
 }
 
-void journal_options(uint32_t tick, const HostPortOptions& before, const HostPortOptions& after,
-                     bool taken) {
+void journal_options(uint32_t tick, const HostPortOptions& before, const HostPortOptions& after, bool taken) {
     if (!at(tick)) return;
     if (taken) {
         static const char* const scalings[] = {"fit", "whole", "stretch"};
         if (after.music_volume != before.music_volume) line("option volume %d", after.music_volume);
-        if (after.music_muted != before.music_muted)
-            line("option mute %s", after.music_muted ? "on" : "off");
+        if (after.music_muted != before.music_muted) line("option mute %s", after.music_muted ? "on" : "off");
         if (after.scaling != before.scaling && after.scaling <= HOST_SCALING_STRETCH)
             line("option scaling %s", scalings[after.scaling]);
         if (after.instant_text != before.instant_text)
@@ -128,8 +126,7 @@ void journal_options(uint32_t tick, const HostPortOptions& before, const HostPor
         if (after.auto_mode != before.auto_mode) line("option auto %s", after.auto_mode ? "on" : "off");
         if (after.size != before.size && after.size >= 0 && after.size < HOST_OPTION_SIZES)
             line("option size %dx%d", after.sizes[after.size].width, after.sizes[after.size].height);
-        if (std::strcmp(after.soundfont, before.soundfont) != 0 &&
-            !std::strpbrk(after.soundfont, "\r\n"))
+        if (std::strcmp(after.soundfont, before.soundfont) != 0 && !std::strpbrk(after.soundfont, "\r\n"))
             line("option soundfont %s", after.soundfont);
     }
     line("answer %s", box_answer_name(taken ? IDOK : IDCANCEL));
@@ -153,17 +150,16 @@ void journal_seed(uint32_t seed) {
 
 std::string journal_time_text(const HostDateTime& t) {
     char text[40];
-    std::snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u:%02u.%03u", t.year % 10000u,
-                  t.month % 100u, t.day % 100u, t.hour % 100u, t.minute % 100u, t.second % 100u,
-                  t.milliseconds % 1000u);
+    std::snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u:%02u.%03u", t.year % 10000u, t.month % 100u,
+                  t.day % 100u, t.hour % 100u, t.minute % 100u, t.second % 100u, t.milliseconds % 1000u);
     return text;
 }
 
 bool journal_parse_time(const char* text, HostDateTime* out) {
     unsigned year, month, day, hour, minute, second, ms = 0;
     int used = 0;
-    int n = std::sscanf(text, "%4u-%2u-%2u %2u:%2u:%2u%n", &year, &month, &day, &hour, &minute,
-                        &second, &used);
+    int n =
+        std::sscanf(text, "%4u-%2u-%2u %2u:%2u:%2u%n", &year, &month, &day, &hour, &minute, &second, &used);
     if (n != 6) return false;
     const char* rest = text + used;
     if (*rest == '.') {
@@ -177,9 +173,9 @@ bool journal_parse_time(const char* text, HostDateTime* out) {
     // The day of the week, by Zeller's congruence (0 = Sunday, as Windows counts).
     unsigned m = month < 3 ? month + 12 : month, y = month < 3 ? year - 1 : year;
     unsigned h = (day + 13 * (m + 1) / 5 + y + y / 4 - y / 100 + y / 400) % 7;  // 0 = Saturday
-    *out = HostDateTime{static_cast<uint16_t>(year),   static_cast<uint16_t>(month),
+    *out = HostDateTime{static_cast<uint16_t>(year),        static_cast<uint16_t>(month),
                         static_cast<uint16_t>((h + 6) % 7), static_cast<uint16_t>(day),
-                        static_cast<uint16_t>(hour),   static_cast<uint16_t>(minute),
-                        static_cast<uint16_t>(second), static_cast<uint16_t>(ms)};
+                        static_cast<uint16_t>(hour),        static_cast<uint16_t>(minute),
+                        static_cast<uint16_t>(second),      static_cast<uint16_t>(ms)};
     return true;
 }

@@ -26,8 +26,7 @@ void journal_menu(uint32_t tick, unsigned id);
 void journal_answer(uint32_t tick, int answer);
 // What the player changed in the port's options window (the script's
 // "option" lines), then how it was left (an "answer").
-void journal_options(uint32_t tick, const HostPortOptions& before, const HostPortOptions& after,
-                     bool taken);
+void journal_options(uint32_t tick, const HostPortOptions& before, const HostPortOptions& after, bool taken);
 void journal_close_request(uint32_t tick);
 // A screenshot the player took: the replay saves the picture under the same name.
 void journal_save(uint32_t tick, const char* name);

@@ -22,9 +22,16 @@ constexpr uint64_t TAIL_POINTS = 64;
 constexpr uint32_t MAX_PDTA = 64u << 20;
 
 enum Generator : uint16_t {
-    START_OFFSET = 0, END_OFFSET = 1, START_LOOP_OFFSET = 2, END_LOOP_OFFSET = 3,
-    START_COARSE = 4, END_COARSE = 12, INSTRUMENT = 41, START_LOOP_COARSE = 45,
-    END_LOOP_COARSE = 50, SAMPLE_ID = 53,
+    START_OFFSET = 0,
+    END_OFFSET = 1,
+    START_LOOP_OFFSET = 2,
+    END_LOOP_OFFSET = 3,
+    START_COARSE = 4,
+    END_COARSE = 12,
+    INSTRUMENT = 41,
+    START_LOOP_COARSE = 45,
+    END_LOOP_COARSE = 50,
+    SAMPLE_ID = 53,
 };
 
 struct Chunk {
@@ -38,8 +45,7 @@ struct Pdta {
 };
 
 bool read_at(FILE* f, uint64_t offset, void* out, size_t size) {
-    return std::fseek(f, static_cast<long>(offset), SEEK_SET) == 0 &&
-           std::fread(out, 1, size, f) == size;
+    return std::fseek(f, static_cast<long>(offset), SEEK_SET) == 0 && std::fread(out, 1, size, f) == size;
 }
 
 // The sub-chunks of the "pdta" list, each within the list.
@@ -50,17 +56,24 @@ bool split_pdta(const Bytes& list, Pdta* out) {
         uint32_t size = u32(head + 4);
         if (size > list.size() - at - 8) return false;
         Chunk c{head + 8, size};
-        if (!std::memcmp(head, "phdr", 4)) out->phdr = c;
-        else if (!std::memcmp(head, "pbag", 4)) out->pbag = c;
-        else if (!std::memcmp(head, "pgen", 4)) out->pgen = c;
-        else if (!std::memcmp(head, "inst", 4)) out->inst = c;
-        else if (!std::memcmp(head, "ibag", 4)) out->ibag = c;
-        else if (!std::memcmp(head, "igen", 4)) out->igen = c;
-        else if (!std::memcmp(head, "shdr", 4)) out->shdr = c;
+        if (!std::memcmp(head, "phdr", 4))
+            out->phdr = c;
+        else if (!std::memcmp(head, "pbag", 4))
+            out->pbag = c;
+        else if (!std::memcmp(head, "pgen", 4))
+            out->pgen = c;
+        else if (!std::memcmp(head, "inst", 4))
+            out->inst = c;
+        else if (!std::memcmp(head, "ibag", 4))
+            out->ibag = c;
+        else if (!std::memcmp(head, "igen", 4))
+            out->igen = c;
+        else if (!std::memcmp(head, "shdr", 4))
+            out->shdr = c;
         at += 8 + size + (size & 1);
     }
-    return out->phdr.size && out->pbag.size && out->pgen.size && out->inst.size &&
-           out->ibag.size && out->igen.size && out->shdr.size;
+    return out->phdr.size && out->pbag.size && out->pgen.size && out->inst.size && out->ibag.size &&
+           out->igen.size && out->shdr.size;
 }
 
 // The generators [first, last) of a bag list, bounded by the chunks.
@@ -93,13 +106,19 @@ bool add_instrument(const Pdta& p, const SoundfontLayout& layout, size_t instrum
                 oper == END_LOOP_COARSE)
                 points *= 32768;
             switch (oper) {
-                case START_OFFSET: case START_LOOP_OFFSET: case START_COARSE: case START_LOOP_COARSE:
-                case END_OFFSET: case END_LOOP_OFFSET: case END_COARSE: case END_LOOP_COARSE:
-                    before = std::min(before, points);
-                    after = std::max(after, points);
-                    break;
-                case SAMPLE_ID: samples.push_back(static_cast<uint16_t>(amount)); break;
-                default: break;
+            case START_OFFSET:
+            case START_LOOP_OFFSET:
+            case START_COARSE:
+            case START_LOOP_COARSE:
+            case END_OFFSET:
+            case END_LOOP_OFFSET:
+            case END_COARSE:
+            case END_LOOP_COARSE:
+                before = std::min(before, points);
+                after = std::max(after, points);
+                break;
+            case SAMPLE_ID: samples.push_back(static_cast<uint16_t>(amount)); break;
+            default: break;
             }
         }
     }
@@ -189,8 +208,8 @@ bool soundfont_read_layout(const char* host_path, SoundfontLayout* out) {
     long size = ok ? std::ftell(f) : -1;
     Bytes pdta;
     Pdta parts;
-    ok = size > 0 && read_lists(f, static_cast<uint64_t>(size), out, &pdta) &&
-         split_pdta(pdta, &parts) && read_presets(parts, out);
+    ok = size > 0 && read_lists(f, static_cast<uint64_t>(size), out, &pdta) && split_pdta(pdta, &parts) &&
+         read_presets(parts, out);
     std::fclose(f);
     if (!ok) *out = SoundfontLayout{};
     return ok;

@@ -55,8 +55,7 @@ std::string text_out_line(const char* sjis, size_t max_bytes) {
         auto c = static_cast<unsigned char>(*p);
         size_t n = utf8_length(c);
         if (std::strlen(p) < n) break;
-        bool control = c < 0x20 || c == 0x7F ||
-                       (c == 0xC2 && static_cast<unsigned char>(p[1]) < 0xA0);
+        bool control = c < 0x20 || c == 0x7F || (c == 0xC2 && static_cast<unsigned char>(p[1]) < 0xA0);
         if (!control) {
             if (line.size() + n + 1 > max_bytes) break;
             line.append(p, n);
@@ -71,7 +70,7 @@ bool text_out_open(const char* host_path, std::string* error) {
     text_out_close();
     TextOut& t = out();
     t.path = host_path;
-    struct stat st{};
+    struct stat st {};
     t.fifo = stat(host_path, &st) == 0 && S_ISFIFO(st.st_mode);
     if (t.fifo) {
         // A reader that goes away must not end the game with SIGPIPE.

@@ -8,7 +8,7 @@ struct WindowState {
     bool open = false;
     bool shown_once = false;
     bool full_screen = false;
-    bool menu_shown = false;  // full screen only
+    bool menu_shown = false;        // full screen only
     int width = 640, height = 400;  // the client size in a window
 };
 

@@ -84,8 +84,8 @@ struct HeadlessFrame {
     const uint8_t* pixels;   // 640 x 400 palette indices, top row first
     const uint8_t* colours;  // 256 entries of blue, green, red, reserved
     int colour_count;
-    HostRect picture_rect;   // where the picture was painted, client coordinates
-    uint64_t frames;         // paints so far
+    HostRect picture_rect;  // where the picture was painted, client coordinates
+    uint64_t frames;        // paints so far
     bool full_screen;
     bool menu_shown;
 };

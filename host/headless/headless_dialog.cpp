@@ -54,8 +54,8 @@ intptr_t host_dialog_box(HostWindow owner, const HostDialogTemplate* dialog, Hos
     host_window_rect(owner, &outer);
     caption_utf8 = utf8(dialog->caption ? dialog->caption : "");
     host_log("dialog [%s] opens", caption_utf8.c_str());
-    intptr_t result = dialog_run(owner, dialog, proc, outer.left,
-                                 outer.top + host_menu_bar_height(owner), dialog_started);
+    intptr_t result =
+        dialog_run(owner, dialog, proc, outer.left, outer.top + host_menu_bar_height(owner), dialog_started);
     host_log("dialog [%s] -> %ld", caption_utf8.c_str(), static_cast<long>(result));
     return result;
 }

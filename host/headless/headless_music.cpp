@@ -20,8 +20,8 @@ struct HeadlessMidi {
     uint32_t device = 0;  // 0 = none open
     uint32_t last_id = 0;
     uint64_t length_us = 0;
-    uint64_t position_us = 0;  // where the music stood when the play began
-    uint64_t started_ms = 0;   // clock time of the play
+    uint64_t position_us = 0;          // where the music stood when the play began
+    uint64_t started_ms = 0;           // clock time of the play
     uint64_t end_ms = HEADLESS_NEVER;  // when the play reaches the end
     bool playing = false;
     HostWindow notify_window = HOST_NO_WINDOW;

@@ -37,9 +37,8 @@ std::string describe(const HostPortOptions& o) {
     char line[HOST_SOUNDFONT_PATH + 200];
     std::snprintf(line, sizeof line,
                   "volume %d, mute %s, soundfont \"%s\", scaling %s, text %s, size %s, auto %s",
-                  o.music_volume, o.music_muted ? "on" : "off", o.soundfont,
-                  scaling_name(o.scaling), o.instant_text ? "instant" : "scenario",
-                  size_name(o).c_str(), o.auto_mode ? "on" : "off");
+                  o.music_volume, o.music_muted ? "on" : "off", o.soundfont, scaling_name(o.scaling),
+                  o.instant_text ? "instant" : "scenario", size_name(o).c_str(), o.auto_mode ? "on" : "off");
     return line;
 }
 

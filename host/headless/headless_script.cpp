@@ -52,9 +52,9 @@
 #include "host/common/event_log.h"
 #include "host/common/gamepad.h"
 #include "host/common/message_box.h"
-#include "host/common/window_state.h"
 #include "host/common/script_words.h"
 #include "host/common/session_journal.h"
+#include "host/common/window_state.h"
 #include "host/headless/headless.h"
 #include "host/headless/headless_internal.h"
 #include "host/host.h"
@@ -62,15 +62,32 @@
 namespace {
 
 enum class Op {
-    wait, idle, press, release, move, click, down, up, menu, wheel, pad, unplug,
-    answer, save, end, type, close, until, option,
+    wait,
+    idle,
+    press,
+    release,
+    move,
+    click,
+    down,
+    up,
+    menu,
+    wheel,
+    pad,
+    unplug,
+    answer,
+    save,
+    end,
+    type,
+    close,
+    until,
+    option,
 };
 
 struct Command {
     Op op;
     int line;
     int a = 0, b = 0, c = 0;  // ticks; key; x, y; button, x, y; notches; control, down; answer
-    std::string path;  // save: the file; type: the text (Shift-JIS); until: the text (UTF-8)
+    std::string path;         // save: the file; type: the text (Shift-JIS); until: the text (UTF-8)
 };
 
 constexpr int CLICK_HOLD_TICKS = 2;
@@ -92,7 +109,7 @@ struct Script {
     uint64_t due = 0;
     bool click_down = false;
     uint32_t awaited_at_start = 0;
-    uint64_t log_seen = 0;  // until: the log lines looked at by the untils so far
+    uint64_t log_seen = 0;    // until: the log lines looked at by the untils so far
     bool enter_held = false;  // until: its Enter is down
     // What the game has shown.
     uint32_t awaited_count = 0;
@@ -295,8 +312,7 @@ bool parse_line(char* text, int line, std::vector<Command>* out) {
         c.a = parse_button(words[1]);
         if (c.a == 0) return fail(line, std::string(name) + ": the button must be left, right or middle");
         if (!parse_number(words[2], 0, 639, &c.b) || !parse_number(words[3], 0, 399, &c.c)) {
-            return fail(line, std::string(name) +
-                                  ": the position must lie in the picture (0..639, 0..399)");
+            return fail(line, std::string(name) + ": the position must lie in the picture (0..639, 0..399)");
         }
     } else if (same_word(name, "menu") && want(1)) {
         c.op = Op::menu;
@@ -380,8 +396,7 @@ void post_key(int vk, bool down) {
     if (!down || script.keys[vk]) lparam |= 1u << 30;
     if (!down) lparam |= 1u << 31;
     script.keys[vk] = down;
-    host_post_message(HOST_MAIN_WINDOW, message, static_cast<uintptr_t>(vk),
-                      static_cast<intptr_t>(lparam));
+    host_post_message(HOST_MAIN_WINDOW, message, static_cast<uintptr_t>(vk), static_cast<intptr_t>(lparam));
 }
 
 void post_wheel(int notches) {
@@ -427,8 +442,8 @@ void post_button(int button, bool down) {
 bool save_picture(const Command& c) {
     std::string error;
     if (headless_capture_png(c.path.c_str(), &error)) return true;
-    std::fprintf(stderr, "novari: %s:%d: save %s: %s\n", script.name.c_str(), c.line,
-                 c.path.c_str(), error.c_str());
+    std::fprintf(stderr, "novari: %s:%d: save %s: %s\n", script.name.c_str(), c.line, c.path.c_str(),
+                 error.c_str());
     return false;
 }
 
@@ -475,12 +490,8 @@ bool run_command(const Command& c, uint64_t* due) {
         }
         return script.awaited_count != script.awaited_at_start;
     case Op::press:
-    case Op::release:
-        script_key(c.a, c.op == Op::press);
-        return true;
-    case Op::wheel:
-        post_wheel(c.a);
-        return true;
+    case Op::release: script_key(c.a, c.op == Op::press); return true;
+    case Op::wheel: post_wheel(c.a); return true;
     case Op::pad: {
         GamepadKeyChange change{};
         if (gamepad_control(0, static_cast<GamepadControl>(c.a), c.b != 0, &change)) {
@@ -535,9 +546,7 @@ bool run_command(const Command& c, uint64_t* due) {
     case Op::option:
         *due = HEADLESS_NEVER;
         return headless_options_set(option_words[c.a].name, c.path.c_str());
-    case Op::type:
-        *due = HEADLESS_NEVER;
-        return headless_dialog_type(c.path.c_str());
+    case Op::type: *due = HEADLESS_NEVER; return headless_dialog_type(c.path.c_str());
     case Op::save:
         if (!save_picture(c)) host_exit(1);
         return true;
@@ -545,11 +554,8 @@ bool run_command(const Command& c, uint64_t* due) {
         script.ended = true;
         host_post_quit_message(0);
         return true;
-    case Op::close:
-        host_post_message(HOST_MAIN_WINDOW, WM_CLOSE, 0, 0);
-        return true;
-    case Op::until:
-        return run_until(c, first, due);
+    case Op::close: host_post_message(HOST_MAIN_WINDOW, WM_CLOSE, 0, 0); return true;
+    case Op::until: return run_until(c, first, due);
     }
     return true;
 }

@@ -104,8 +104,7 @@ void host_end_paint(HostWindow window) {
     if (is_window(window)) ++win().frames;
 }
 
-void host_paint_picture(HostWindow window, const HostPicture* picture, int x, int y, int width,
-                        int height) {
+void host_paint_picture(HostWindow window, const HostPicture* picture, int x, int y, int width, int height) {
     if (!is_window(window)) return;
     HeadlessWindow& w = win();
     for (int row = 0; row < HOST_PICTURE_HEIGHT; ++row) {
@@ -164,9 +163,7 @@ FrameCapture& capture() {
 
 }  // namespace
 
-void headless_capture_frames(const char* host_dir) {
-    capture() = FrameCapture{host_dir ? host_dir : "", 0};
-}
+void headless_capture_frames(const char* host_dir) { capture() = FrameCapture{host_dir ? host_dir : "", 0}; }
 
 void headless_capture_frame_at(uint64_t now_ms) {
     FrameCapture& c = capture();
@@ -244,6 +241,6 @@ bool headless_capture_png(const char* host_path, std::string* error) {
         const uint8_t* c = w.colours + 4 * i;
         palette[i] = i < w.colour_count ? PngColour{c[2], c[1], c[0]} : PngColour{0, 0, 0};
     }
-    return png_write_indexed(host_path, HOST_PICTURE_WIDTH, HOST_PICTURE_HEIGHT, w.pixels,
-                             HOST_PICTURE_WIDTH, palette, 256, 8, error);
+    return png_write_indexed(host_path, HOST_PICTURE_WIDTH, HOST_PICTURE_HEIGHT, w.pixels, HOST_PICTURE_WIDTH,
+                             palette, 256, 8, error);
 }

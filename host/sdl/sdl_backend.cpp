@@ -13,8 +13,8 @@
 #include "host/host.h"
 #include "host/sdl/sdl_keys.h"
 #include "host/sdl/sdl_music.h"
-#include "host/sdl/sdl_window.h"
 #include "host/sdl/sdl_timer.h"
+#include "host/sdl/sdl_window.h"
 
 // Takes --record FILE out of argv and starts the journal.
 bool start_recording(int* argc, char** argv, const char* program) {
@@ -48,11 +48,9 @@ bool host_start(int* argc, char** argv, const HostProgramInfo* info) {
     // would see a game running nowhere. Only an explicit SDL_VIDEODRIVER may
     // choose them.
     const char* driver = SDL_GetCurrentVideoDriver();
-    bool invisible =
-        driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+    bool invisible = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
     if (invisible && !std::getenv("SDL_VIDEODRIVER")) {
-        std::fprintf(stderr, "%s: cannot open the display: no X11 or Wayland display is set\n",
-                     info->name);
+        std::fprintf(stderr, "%s: cannot open the display: no X11 or Wayland display is set\n", info->name);
         SDL_Quit();
         return false;
     }
@@ -82,4 +80,3 @@ bool host_peek_message(HostMessage* out, bool remove) {
     }
     return true;
 }
-

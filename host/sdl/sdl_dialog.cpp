@@ -121,22 +121,14 @@ void draw_control(int index, const DialogControl& c, bool focused) {
     HostRect r = dialog_control_rect(c);
     float width = static_cast<float>(r.right - r.left);
     float height = static_cast<float>(r.bottom - r.top);
-    ImGui::SetCursorPos(ImVec2(static_cast<float>(r.left + 1),
-                               static_cast<float>(r.top + DIALOG_CAPTION_HEIGHT + 1)));
+    ImGui::SetCursorPos(
+        ImVec2(static_cast<float>(r.left + 1), static_cast<float>(r.top + DIALOG_CAPTION_HEIGHT + 1)));
     ImGui::PushID(index);
     switch (c.control.kind) {
-    case HOST_CONTROL_STATIC:
-        ImGui::TextUnformatted(sdl_utf8(c.text.c_str()).c_str());
-        break;
-    case HOST_CONTROL_EDIT:
-        draw_edit(index, c, width, focused);
-        break;
-    case HOST_CONTROL_COMBO:
-        draw_combo(index, c, width);
-        break;
-    case HOST_CONTROL_LIST:
-        draw_list(index, c, width, height);
-        break;
+    case HOST_CONTROL_STATIC: ImGui::TextUnformatted(sdl_utf8(c.text.c_str()).c_str()); break;
+    case HOST_CONTROL_EDIT: draw_edit(index, c, width, focused); break;
+    case HOST_CONTROL_COMBO: draw_combo(index, c, width); break;
+    case HOST_CONTROL_LIST: draw_list(index, c, width, height); break;
     case HOST_CONTROL_BUTTON:
         if (ImGui::Button(sdl_utf8(c.text.c_str()).c_str(), ImVec2(width, height)))
             want(Pending::press, index);
@@ -157,12 +149,11 @@ void sdl_dialog_draw() {
     dialog_client_origin(&x, &y);
     y += host_menu_bar_height(d.owner);  // UI rows: the strip stands above the client area
     ImGuiIO& io = ImGui::GetIO();
-    ImGui::GetBackgroundDrawList()->AddRectFilled(ImVec2(0, 0), io.DisplaySize,
-                                                  IM_COL32(0, 0, 0, 96));
-    ImGui::SetNextWindowPos(ImVec2(static_cast<float>(x - 1),
-                                   static_cast<float>(y - DIALOG_CAPTION_HEIGHT - 1)));
-    ImGui::SetNextWindowSize(ImVec2(static_cast<float>(d.width + 2),
-                                    static_cast<float>(d.height + DIALOG_CAPTION_HEIGHT + 2)));
+    ImGui::GetBackgroundDrawList()->AddRectFilled(ImVec2(0, 0), io.DisplaySize, IM_COL32(0, 0, 0, 96));
+    ImGui::SetNextWindowPos(
+        ImVec2(static_cast<float>(x - 1), static_cast<float>(y - DIALOG_CAPTION_HEIGHT - 1)));
+    ImGui::SetNextWindowSize(
+        ImVec2(static_cast<float>(d.width + 2), static_cast<float>(d.height + DIALOG_CAPTION_HEIGHT + 2)));
     ImGuiWindowFlags flags = ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize |
                              ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings |
                              ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse;
@@ -182,17 +173,10 @@ void sdl_dialog_after_frame() {
     Pending p = pending;
     pending = Pending{};
     switch (p.kind) {
-    case Pending::focus:
-        dialog_focus(p.index);
-        break;
-    case Pending::press:
-        dialog_press_button(p.index);
-        break;
-    case Pending::choose:
-        dialog_choose_item(p.index, p.item);
-        break;
-    case Pending::none:
-        return;
+    case Pending::focus: dialog_focus(p.index); break;
+    case Pending::press: dialog_press_button(p.index); break;
+    case Pending::choose: dialog_choose_item(p.index, p.item); break;
+    case Pending::none: return;
     }
     sdl_want_frames(2);
 }
@@ -202,8 +186,8 @@ bool sdl_dialog_key_event(const SDL_Event& event) {
     if (edit_key(event)) return true;
     if (event.type != SDL_KEYDOWN && event.type != SDL_KEYUP) return false;
     const DialogState& d = dialog_state();
-    HostControlKind focused = d.focus >= 0 ? d.controls[static_cast<size_t>(d.focus)].control.kind
-                                           : HOST_CONTROL_STATIC;
+    HostControlKind focused =
+        d.focus >= 0 ? d.controls[static_cast<size_t>(d.focus)].control.kind : HOST_CONTROL_STATIC;
     int vk = 0;
     switch (event.key.keysym.sym) {
     case SDLK_RETURN:

@@ -57,8 +57,7 @@ void load_font(ImGuiIO& io) {
     io.Fonts->TexDesiredWidth = 2048;
     if (FILE* probe = std::fopen(path.c_str(), "rb")) {
         std::fclose(probe);
-        io.Fonts->AddFontFromFileTTF(path.c_str(), 16.0f, &config,
-                                     io.Fonts->GetGlyphRangesJapanese());
+        io.Fonts->AddFontFromFileTTF(path.c_str(), 16.0f, &config, io.Fonts->GetGlyphRangesJapanese());
     } else {
         std::fprintf(stderr, "novari: no Japanese font found (%s); menus show Latin letters only\n",
                      path.c_str());
@@ -70,8 +69,8 @@ bool make_font_texture(ImGuiIO& io) {
     unsigned char* pixels = nullptr;
     int width = 0, height = 0;
     io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
-    gui.font_texture = SDL_CreateTexture(gui.renderer, SDL_PIXELFORMAT_RGBA32,
-                                         SDL_TEXTUREACCESS_STATIC, width, height);
+    gui.font_texture =
+        SDL_CreateTexture(gui.renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width, height);
     if (!gui.font_texture) return false;
     SDL_UpdateTexture(gui.font_texture, nullptr, pixels, 4 * width);
     SDL_SetTextureBlendMode(gui.font_texture, SDL_BLENDMODE_BLEND);
@@ -112,12 +111,11 @@ void render_list(const ImDrawList* list, ImVec2 origin) {
         if (clip.w <= 0 || clip.h <= 0) continue;
         SDL_RenderSetClipRect(gui.renderer, &clip);
         const ImDrawVert* first = vertices + cmd.VtxOffset;
-        SDL_RenderGeometryRaw(
-            gui.renderer, static_cast<SDL_Texture*>(cmd.GetTexID()), &first->pos.x,
-            sizeof(ImDrawVert), reinterpret_cast<const SDL_Color*>(&first->col), sizeof(ImDrawVert),
-            &first->uv.x, sizeof(ImDrawVert),
-            list->VtxBuffer.Size - static_cast<int>(cmd.VtxOffset), indices + cmd.IdxOffset,
-            static_cast<int>(cmd.ElemCount), sizeof(ImDrawIdx));
+        SDL_RenderGeometryRaw(gui.renderer, static_cast<SDL_Texture*>(cmd.GetTexID()), &first->pos.x,
+                              sizeof(ImDrawVert), reinterpret_cast<const SDL_Color*>(&first->col),
+                              sizeof(ImDrawVert), &first->uv.x, sizeof(ImDrawVert),
+                              list->VtxBuffer.Size - static_cast<int>(cmd.VtxOffset), indices + cmd.IdxOffset,
+                              static_cast<int>(cmd.ElemCount), sizeof(ImDrawIdx));
     }
 }
 
@@ -146,14 +144,10 @@ namespace {
 
 int imgui_button(uint8_t button) {
     switch (button) {
-    case SDL_BUTTON_LEFT:
-        return 0;
-    case SDL_BUTTON_RIGHT:
-        return 1;
-    case SDL_BUTTON_MIDDLE:
-        return 2;
-    default:
-        return -1;
+    case SDL_BUTTON_LEFT: return 0;
+    case SDL_BUTTON_RIGHT: return 1;
+    case SDL_BUTTON_MIDDLE: return 2;
+    default: return -1;
     }
 }
 

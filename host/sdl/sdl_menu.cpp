@@ -18,15 +18,15 @@ namespace {
 
 // How an item of the menu model is drawn.
 struct ItemLook {
-    char letter = 0;  // the & letter, upper case
+    char letter = 0;    // the & letter, upper case
     std::string label;  // UTF-8, without the &, unique for ImGui
 };
 
 struct Menu {
     std::vector<ItemLook> looks;  // one for each item of the model
-    int open_request = -1;  // a top-level menu to open in the next frame
-    int open_child = -1;  // an item whose submenu to open in the next frame
-    char letter = 0;  // an & letter typed while a menu is open
+    int open_request = -1;        // a top-level menu to open in the next frame
+    int open_child = -1;          // an item whose submenu to open in the next frame
+    char letter = 0;              // an & letter typed while a menu is open
     bool was_open = false;
     bool closed_notice = false;  // WM_MENUSELECT to send after the frame
     bool alt_alone = false;
@@ -89,8 +89,7 @@ size_t draw_items(size_t i) {
             ImGui::Separator();
             ++i;
         } else if (item.kind == HOST_MENU_COMMAND) {
-            if (ImGui::MenuItem(look.label.c_str(), nullptr, item.checked, item.enabled))
-                choose(item);
+            if (ImGui::MenuItem(look.label.c_str(), nullptr, item.checked, item.enabled)) choose(item);
             ++i;
         } else {
             if (menu.open_child == static_cast<int>(i)) {
@@ -129,8 +128,8 @@ void draw_top_level(size_t i, int number) {
     const MenuModelItem& item = model_items()[i];
     const ItemLook& look = menu.looks[i];
     if (number == menu_model_right_aligned()) {
-        float width = ImGui::CalcTextSize(look.label.c_str(), nullptr, true).x +
-                      2 * ImGui::GetStyle().ItemSpacing.x;
+        float width =
+            ImGui::CalcTextSize(look.label.c_str(), nullptr, true).x + 2 * ImGui::GetStyle().ItemSpacing.x;
         float x = ImGui::GetWindowWidth() - width;
         if (x > ImGui::GetCursorPosX()) ImGui::SetCursorPosX(x);
     }
@@ -156,20 +155,13 @@ int nav_input_of(SDL_Keycode key) {
     switch (key) {
     case SDLK_RETURN:
     case SDLK_KP_ENTER:
-    case SDLK_SPACE:
-        return ImGuiNavInput_Activate;
-    case SDLK_ESCAPE:
-        return ImGuiNavInput_Cancel;
-    case SDLK_UP:
-        return ImGuiNavInput_KeyUp_;
-    case SDLK_DOWN:
-        return ImGuiNavInput_KeyDown_;
-    case SDLK_LEFT:
-        return ImGuiNavInput_KeyLeft_;
-    case SDLK_RIGHT:
-        return ImGuiNavInput_KeyRight_;
-    default:
-        return -1;
+    case SDLK_SPACE: return ImGuiNavInput_Activate;
+    case SDLK_ESCAPE: return ImGuiNavInput_Cancel;
+    case SDLK_UP: return ImGuiNavInput_KeyUp_;
+    case SDLK_DOWN: return ImGuiNavInput_KeyDown_;
+    case SDLK_LEFT: return ImGuiNavInput_KeyLeft_;
+    case SDLK_RIGHT: return ImGuiNavInput_KeyRight_;
+    default: return -1;
     }
 }
 
@@ -223,8 +215,7 @@ void sdl_menu_draw(bool visible) {
             ImGui::EndMenuBar();
         }
         ImGui::End();
-        open =
-            ImGui::IsPopupOpen(nullptr, ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel);
+        open = ImGui::IsPopupOpen(nullptr, ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel);
     }
     // A menu asked for while the strip cannot show is not opened later on.
     if (!visible) menu.open_request = -1;

@@ -61,18 +61,13 @@ void set_buttons(uint32_t style) {
 // things as they are.
 int answer_without_window(uint32_t style) {
     switch (style & 0x0F) {
-    case MB_OKCANCEL:
-        return IDCANCEL;
-    case MB_YESNO:
-        return IDNO;
-    default:
-        return IDOK;
+    case MB_OKCANCEL: return IDCANCEL;
+    case MB_YESNO: return IDNO;
+    default: return IDOK;
     }
 }
 
-int cancel_answer() {
-    return box.escape_answer ? box.escape_answer : box.buttons[box.count - 1].answer;
-}
+int cancel_answer() { return box.escape_answer ? box.escape_answer : box.buttons[box.count - 1].answer; }
 
 // Runs the nested loop until the box is answered; gives a WM_QUIT met on
 // the way to post again afterwards, as the modal loop of a box does.
@@ -106,31 +101,22 @@ bool sdl_box_key_event(const SDL_Event& event) {
     switch (key) {
     case SDLK_RETURN:
     case SDLK_KP_ENTER:
-    case SDLK_SPACE:
-        box.answer = box.buttons[box.focus].answer;
-        break;
+    case SDLK_SPACE: box.answer = box.buttons[box.focus].answer; break;
     case SDLK_ESCAPE:
         if (box.escape_answer) box.answer = box.escape_answer;
         break;
-    case SDLK_TAB:
-        box.focus = (box.focus + (shift ? box.count - 1 : 1)) % box.count;
-        break;
+    case SDLK_TAB: box.focus = (box.focus + (shift ? box.count - 1 : 1)) % box.count; break;
     case SDLK_LEFT:
-    case SDLK_UP:
-        box.focus = (box.focus + box.count - 1) % box.count;
-        break;
+    case SDLK_UP: box.focus = (box.focus + box.count - 1) % box.count; break;
     case SDLK_RIGHT:
-    case SDLK_DOWN:
-        box.focus = (box.focus + 1) % box.count;
-        break;
+    case SDLK_DOWN: box.focus = (box.focus + 1) % box.count; break;
     case SDLK_y:
         if (box.buttons[0].answer == IDYES) box.answer = IDYES;
         break;
     case SDLK_n:
         if (box.count > 1 && box.buttons[1].answer == IDNO) box.answer = IDNO;
         break;
-    default:
-        break;
+    default: break;
     }
     return true;
 }
@@ -138,12 +124,10 @@ bool sdl_box_key_event(const SDL_Event& event) {
 void sdl_box_draw() {
     if (!box.active) return;
     ImGuiIO& io = ImGui::GetIO();
-    ImGui::GetBackgroundDrawList()->AddRectFilled(ImVec2(0, 0), io.DisplaySize,
-                                                  IM_COL32(0, 0, 0, 96));
+    ImGui::GetBackgroundDrawList()->AddRectFilled(ImVec2(0, 0), io.DisplaySize, IM_COL32(0, 0, 0, 96));
     ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x / 2, io.DisplaySize.y / 2), ImGuiCond_Always,
                             ImVec2(0.5f, 0.5f));
-    ImGui::SetNextWindowSizeConstraints(ImVec2(240, 0),
-                                        ImVec2(io.DisplaySize.x - 16, io.DisplaySize.y - 16));
+    ImGui::SetNextWindowSizeConstraints(ImVec2(240, 0), ImVec2(io.DisplaySize.x - 16, io.DisplaySize.y - 16));
     ImGuiWindowFlags flags = ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize |
                              ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize |
                              ImGuiWindowFlags_NoSavedSettings;

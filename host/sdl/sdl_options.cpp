@@ -29,7 +29,7 @@ struct Options {
     bool active = false;
     bool japanese = false;
     HostPortOptions shown{};
-    int answer = 0;  // IDOK or IDCANCEL once answered
+    int answer = 0;         // IDOK or IDCANCEL once answered
     bool choosing = false;  // the soundfont chooser is open
     std::string chooser_dir;
     std::vector<ChooserEntry> entries;
@@ -197,20 +197,17 @@ bool sdl_options_key_event(const SDL_Event& event) {
     SDL_Keycode key = event.key.keysym.sym;
     if (key == SDLK_ESCAPE) options.answer = IDCANCEL;
     bool typing = ImGui::GetCurrentContext() && ImGui::GetIO().WantTextInput;
-    if ((key == SDLK_RETURN || key == SDLK_KP_ENTER) && !typing && soundfont_usable())
-        options.answer = IDOK;
+    if ((key == SDLK_RETURN || key == SDLK_KP_ENTER) && !typing && soundfont_usable()) options.answer = IDOK;
     return true;
 }
 
 void sdl_options_draw() {
     if (!options.active) return;
     ImGuiIO& io = ImGui::GetIO();
-    ImGui::GetBackgroundDrawList()->AddRectFilled(ImVec2(0, 0), io.DisplaySize,
-                                                  IM_COL32(0, 0, 0, 96));
+    ImGui::GetBackgroundDrawList()->AddRectFilled(ImVec2(0, 0), io.DisplaySize, IM_COL32(0, 0, 0, 96));
     ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x / 2, io.DisplaySize.y / 2), ImGuiCond_Always,
                             ImVec2(0.5f, 0.5f));
-    ImGui::SetNextWindowSizeConstraints(ImVec2(320, 0),
-                                        ImVec2(io.DisplaySize.x - 8, io.DisplaySize.y - 8));
+    ImGui::SetNextWindowSizeConstraints(ImVec2(320, 0), ImVec2(io.DisplaySize.x - 8, io.DisplaySize.y - 8));
     ImGuiWindowFlags flags = ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize |
                              ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize |
                              ImGuiWindowFlags_NoSavedSettings;
@@ -234,8 +231,7 @@ void sdl_options_draw() {
 }
 
 bool host_port_options(HostWindow, HostPortOptions* given) {
-    if (!given || !sdl_window() || options.active || sdl_box_active() || sdl_dialog_active())
-        return false;
+    if (!given || !sdl_window() || options.active || sdl_box_active() || sdl_dialog_active()) return false;
     options = Options{};
     options.active = true;
     options.japanese = desktop_language_is_japanese();

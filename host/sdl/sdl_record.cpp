@@ -35,13 +35,9 @@ void sdl_record_taken(const HostMessage& msg) {
     uint32_t tick = sdl_ticks_run();
     switch (msg.message) {
     case WM_KEYDOWN:
-    case WM_SYSKEYDOWN:
-        journal_key(tick, static_cast<int>(msg.wparam), true);
-        return;
+    case WM_SYSKEYDOWN: journal_key(tick, static_cast<int>(msg.wparam), true); return;
     case WM_KEYUP:
-    case WM_SYSKEYUP:
-        journal_key(tick, static_cast<int>(msg.wparam), false);
-        return;
+    case WM_SYSKEYUP: journal_key(tick, static_cast<int>(msg.wparam), false); return;
     case WM_MOUSEMOVE: {
         int x = 0, y = 0;
         sdl_client_to_picture(x_of(msg.lparam), y_of(msg.lparam), &x, &y);
@@ -62,14 +58,9 @@ void sdl_record_taken(const HostMessage& msg) {
         journal_wheel(tick, std::clamp(notches, -100, 100));
         return;
     }
-    case WM_COMMAND:
-        journal_menu(tick, static_cast<unsigned>(msg.wparam & 0xFFFF));
-        return;
-    case WM_CLOSE:
-        journal_close_request(tick);
-        return;
-    default:
-        return;
+    case WM_COMMAND: journal_menu(tick, static_cast<unsigned>(msg.wparam & 0xFFFF)); return;
+    case WM_CLOSE: journal_close_request(tick); return;
+    default: return;
     }
 }
 

@@ -56,7 +56,7 @@ bool make_directories(const std::string& path) {
         std::string part = path.substr(0, at);
         if (mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) return false;
     }
-    struct stat st{};
+    struct stat st {};
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
@@ -68,7 +68,7 @@ std::string new_file_name(const std::string& directory) {
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "novari-%Y%m%d-%H%M%S", &local);
     std::string name = std::string(stamp) + ".png";
-    struct stat st{};
+    struct stat st {};
     for (int n = 2; stat((directory + "/" + name).c_str(), &st) == 0; ++n)
         name = std::string(stamp) + "-" + std::to_string(n) + ".png";
     return name;
@@ -119,16 +119,17 @@ bool sdl_screenshot(int width, int height, std::string* name) {
         *name = new_file_name(s.directory);
         file = s.directory + "/" + *name;
         std::vector<uint8_t> rgb = picture_rgb(width, height);
-        saved = png_write_rgb(file.c_str(), width, height, rgb.data(),
-                              static_cast<size_t>(width) * 3, &error);
+        saved =
+            png_write_rgb(file.c_str(), width, height, rgb.data(), static_cast<size_t>(width) * 3, &error);
     }
     if (saved) {
         host_log("screenshot %s (%dx%d)", file.c_str(), width, height);
         show_note((desktop_language_is_japanese() ? "画面を保存しました: " : "Screenshot saved: ") + *name);
     } else {
         host_log("screenshot in %s failed: %s", s.directory.c_str(), error.c_str());
-        show_note((desktop_language_is_japanese() ? "画面を保存できません: " : "Cannot save the screenshot: ") +
-                  s.directory + " (" + error + ")");
+        show_note(
+            (desktop_language_is_japanese() ? "画面を保存できません: " : "Cannot save the screenshot: ") +
+            s.directory + " (" + error + ")");
     }
     return saved;
 }
@@ -148,8 +149,7 @@ void sdl_note_draw(int top) {
     ImGui::SetNextWindowBgAlpha(0.75f);
     ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize |
                              ImGuiWindowFlags_NoInputs | ImGuiWindowFlags_NoNav |
-                             ImGuiWindowFlags_NoFocusOnAppearing |
-                             ImGuiWindowFlags_NoSavedSettings;
+                             ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoSavedSettings;
     ImGui::Begin("##screenshot note", nullptr, flags);
     ImGui::TextUnformatted(shots().note.c_str());
     ImGui::End();

@@ -33,7 +33,7 @@ struct SdlWindow {
     int strip_width = 0;
     bool strip_cached = false;
     int mouse_x = -1, mouse_y = -1;  // UI coordinates
-    uintptr_t buttons = 0;  // MK_ flags of the buttons held
+    uintptr_t buttons = 0;           // MK_ flags of the buttons held
     // Full screen draws the logical screen into a texture of its size, which
     // then covers the desktop as the scaling says.
     SDL_Texture* screen = nullptr;
@@ -124,27 +124,19 @@ intptr_t point_lparam(int x, int y) {
 
 uintptr_t button_flag(uint8_t button) {
     switch (button) {
-    case SDL_BUTTON_LEFT:
-        return MK_LBUTTON;
-    case SDL_BUTTON_RIGHT:
-        return MK_RBUTTON;
-    case SDL_BUTTON_MIDDLE:
-        return MK_MBUTTON;
-    default:
-        return 0;
+    case SDL_BUTTON_LEFT: return MK_LBUTTON;
+    case SDL_BUTTON_RIGHT: return MK_RBUTTON;
+    case SDL_BUTTON_MIDDLE: return MK_MBUTTON;
+    default: return 0;
     }
 }
 
 uint32_t button_message(uint8_t button, bool down) {
     switch (button) {
-    case SDL_BUTTON_LEFT:
-        return down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
-    case SDL_BUTTON_RIGHT:
-        return down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
-    case SDL_BUTTON_MIDDLE:
-        return down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
-    default:
-        return WM_NULL;
+    case SDL_BUTTON_LEFT: return down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
+    case SDL_BUTTON_RIGHT: return down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
+    case SDL_BUTTON_MIDDLE: return down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
+    default: return WM_NULL;
     }
 }
 
@@ -183,8 +175,8 @@ void translate_mouse(const SDL_Event& event) {
     // the state, not from ImGui's last frame: one event batch may move the
     // pointer and click before ImGui has drawn a frame.
     bool over_strip = y < client_top();
-    if (sdl_box_active() || sdl_dialog_active() || sdl_options_active() || sdl_menu_open() ||
-        over_strip || message == WM_NULL)
+    if (sdl_box_active() || sdl_dialog_active() || sdl_options_active() || sdl_menu_open() || over_strip ||
+        message == WM_NULL)
         return;
     // The window never captures the mouse: nothing arrives from outside the
     // client area (the letterbox of full screen included).
@@ -201,8 +193,7 @@ void translate_wheel(const SDL_MouseWheelEvent& wheel) {
     if (wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
     long turn = std::clamp(std::lround(notches * WHEEL_DELTA), -32767L, 32767L);
     if (sdl_options_active()) sdl_want_frames(2);  // the soundfont chooser scrolls
-    if (turn == 0 || sdl_box_active() || sdl_dialog_active() || sdl_options_active() ||
-        sdl_menu_open())
+    if (turn == 0 || sdl_box_active() || sdl_dialog_active() || sdl_options_active() || sdl_menu_open())
         return;
     // Where the pointer last moved; before any move, where the wheel says.
     int x = w.mouse_x >= 0 ? w.mouse_x : wheel.mouseX;
@@ -227,8 +218,7 @@ void keep_window_position() {
 
 // F12 (Shift: at the size shown) is the port's own key: no program sees it.
 bool screenshot_key(const SDL_Event& event) {
-    if ((event.type != SDL_KEYDOWN && event.type != SDL_KEYUP) ||
-        event.key.keysym.sym != SDLK_F12)
+    if ((event.type != SDL_KEYDOWN && event.type != SDL_KEYUP) || event.key.keysym.sym != SDLK_F12)
         return false;
     if (event.type == SDL_KEYUP || event.key.repeat) return true;
     int width = 640, height = 400;
@@ -268,12 +258,8 @@ void translate_event(const SDL_Event& event) {
         return;
     case SDL_MOUSEMOTION:
     case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP:
-        translate_mouse(event);
-        return;
-    case SDL_MOUSEWHEEL:
-        translate_wheel(event.wheel);
-        return;
+    case SDL_MOUSEBUTTONUP: translate_mouse(event); return;
+    case SDL_MOUSEWHEEL: translate_wheel(event.wheel); return;
     case SDL_TEXTINPUT:
         sdl_want_frames(2);  // typed into a dialog's edit box
         return;
@@ -314,8 +300,7 @@ void translate_event(const SDL_Event& event) {
         if (sdl_box_active() || sdl_dialog_active() || sdl_options_active()) return;
         sdl_translate_key_event(event, HOST_MAIN_WINDOW);
         return;
-    default:
-        return;
+    default: return;
     }
 }
 
@@ -325,8 +310,8 @@ bool strip_texture(int width) {
     if (w.strip) SDL_DestroyTexture(w.strip);
     w.strip_cached = false;
     w.strip_width = width;
-    w.strip = SDL_CreateTexture(w.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET,
-                                width, HOST_MENU_BAR_HEIGHT);
+    w.strip = SDL_CreateTexture(w.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, width,
+                                HOST_MENU_BAR_HEIGHT);
     if (w.strip) SDL_SetTextureBlendMode(w.strip, SDL_BLENDMODE_NONE);
     return w.strip != nullptr;
 }
@@ -340,8 +325,8 @@ void draw_ui(bool ui_moved) {
     sdl_ui_size(&width, &height);
     bool strip_visible = sdl_menu_present() && (!window_state_full_screen() || window_state_menu_shown());
     bool note = sdl_note_active();
-    bool still = !ui_moved && !note && !sdl_box_active() && !sdl_dialog_active() &&
-                 !sdl_options_active() && !sdl_menu_open();
+    bool still = !ui_moved && !note && !sdl_box_active() && !sdl_dialog_active() && !sdl_options_active() &&
+                 !sdl_menu_open();
     SDL_Rect strip_rect{0, 0, width, HOST_MENU_BAR_HEIGHT};
     if (still && strip_visible && w.strip_cached && w.strip && w.strip_width == width) {
         SDL_RenderCopy(w.renderer, w.strip, nullptr, &strip_rect);
@@ -356,8 +341,7 @@ void draw_ui(bool ui_moved) {
     // Whether a menu or a box is up is known once the frame has been laid out.
     bool strip_only = strip_visible && !note && !sdl_box_active() && !sdl_dialog_active() &&
                       !sdl_options_active() && !sdl_menu_open();
-    w.strip_cached =
-        strip_only && strip_texture(width) && SDL_SetRenderTarget(w.renderer, w.strip) == 0;
+    w.strip_cached = strip_only && strip_texture(width) && SDL_SetRenderTarget(w.renderer, w.strip) == 0;
     if (!w.strip_cached) {
         sdl_imgui_render();
         return;
@@ -471,15 +455,14 @@ HostWindow host_create_window(const char* caption, int client_width, int client_
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
-    w.window =
-        SDL_CreateWindow(sdl_utf8(caption).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                         client_width, client_height, SDL_WINDOW_HIDDEN);
+    w.window = SDL_CreateWindow(sdl_utf8(caption).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                client_width, client_height, SDL_WINDOW_HIDDEN);
     if (w.window) w.renderer = SDL_CreateRenderer(w.window, -1, 0);
     if (w.renderer) {
         // XRGB words, as the converter writes them and the screen takes them;
         // no alpha, so the picture is copied, never blended.
-        w.picture = SDL_CreateTexture(w.renderer, SDL_PIXELFORMAT_RGB888,
-                                      SDL_TEXTUREACCESS_STREAMING, 640, 400);
+        w.picture =
+            SDL_CreateTexture(w.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, 640, 400);
     }
     if (!w.picture || !sdl_imgui_start(w.window, w.renderer)) {
         std::fprintf(stderr, "novari: cannot open a window: %s\n", SDL_GetError());
@@ -517,8 +500,7 @@ void host_display_info(HostDisplayInfo* out) {
     SDL_DisplayMode mode{};
     *out = HostDisplayInfo{640, 480, 32, false};
     if (SDL_GetDesktopDisplayMode(0, &mode) == 0) {
-        *out =
-            HostDisplayInfo{mode.w, mode.h, static_cast<int>(SDL_BITSPERPIXEL(mode.format)), false};
+        *out = HostDisplayInfo{mode.w, mode.h, static_cast<int>(SDL_BITSPERPIXEL(mode.format)), false};
         if (out->bits_per_pixel < 24) out->bits_per_pixel = 32;  // SDL converts to the screen
     }
 }
@@ -564,8 +546,7 @@ void host_end_paint(HostWindow window) {
     if (is_window(window)) sdl_draw_frame();
 }
 
-void host_paint_picture(HostWindow window, const HostPicture* picture, int x, int y, int width,
-                        int height) {
+void host_paint_picture(HostWindow window, const HostPicture* picture, int x, int y, int width, int height) {
     if (!is_window(window)) return;
     SdlWindow& w = win();
     void* pixels = nullptr;

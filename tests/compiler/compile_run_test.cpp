@@ -66,8 +66,7 @@ const RunCase run_cases[] = {
      "*MAIN\npush 5\npush 7\napply -\nresult\nstore @A\nop 11 4 1, 2, 3\nop 11 138 9\nop 12 'x', \"note\"\n"
      "op 0 2 * 21\nop 3 \"@B\"\nop 200\nop 11 99\nstop\n",
      "@A=65534\n@B=42\n"},
-    {"return at depth 0 ends the game",
-     "*MAIN\n@A = 1\nreturn 3\n@A = 2\n", "@A=1\n"},
+    {"return at depth 0 ends the game", "*MAIN\n@A = 1\nreturn 3\n@A = 2\n", "@A=1\n"},
 };
 
 TEST(CompileRun, ProgramsComputeWhatTheySay) {
@@ -84,18 +83,20 @@ TEST(CompileRun, ProgramsComputeWhatTheySay) {
 TEST(CompileRun, ChoiceMenusWaitForTheScriptAndAreLogged) {
     ScenarioRun r = run_source(
         "*MAIN\n@R = choose M * 10\nchoose M\nstop\n"
-        "menu M\n  item \"はい\"\n    return 1\n  end\n  item \"いいえ\" if @R == 0\n    return 2\n  end\nend\n",
+        "menu M\n  item \"はい\"\n    return 1\n  end\n  item \"いいえ\" if @R == 0\n    return 2\n  "
+        "end\nend\n",
         "idle\npress Down\nwait 1\nrelease Down\nidle\npress Enter\nwait 1\nrelease Enter\n"
         // The cancel opens the system menu, which a second cancel closes.
         "idle\npress Escape\nwait 1\nrelease Escape\nidle\npress Escape\nwait 1\nrelease Escape\n"
         "idle\npress Enter\nwait 1\nrelease Enter\n");
     EXPECT_EQ(r.status, 0) << r.log;
     EXPECT_EQ(r.globals, "@R=20\n");
-    EXPECT_NE(r.log.find("menu: offered at 29, 13, width 20: \"はい\" \"いいえ\"\nmenu: chose 1\n"
-                         "scenario: menu \"M\"\nmenu: offered at 29, 14, width 20: \"はい\"\nmenu: chose -1\n"
-                         "system menu\nmenu: offered at 27, 13, width 24: \"ロード\" \"セーブ\" \"タイトルへ戻る\"\n"
-                         "menu: chose -1\n"
-                         "menu: offered at 29, 14, width 20: \"はい\"\nmenu: chose 0\n"),
+    EXPECT_NE(r.log.find(
+                  "menu: offered at 29, 13, width 20: \"はい\" \"いいえ\"\nmenu: chose 1\n"
+                  "scenario: menu \"M\"\nmenu: offered at 29, 14, width 20: \"はい\"\nmenu: chose -1\n"
+                  "system menu\nmenu: offered at 27, 13, width 24: \"ロード\" \"セーブ\" \"タイトルへ戻る\"\n"
+                  "menu: chose -1\n"
+                  "menu: offered at 29, 14, width 20: \"はい\"\nmenu: chose 0\n"),
               std::string::npos)
         << r.log;
     // A menu with no answer left in the script ends the run as stuck.

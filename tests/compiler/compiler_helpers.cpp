@@ -32,8 +32,14 @@ ScenarioRun run_source(const std::string& source, const std::string& script) {
     TempDir dir;
     std::vector<uint8_t> file = compile_ok(source);
     dir.write("medium/START.HGO", std::string(file.begin(), file.end()));
-    std::vector<std::string> args = {"hgo", "run", "@b:start", "--data", dir.path("medium"),
-                                     "--dump-globals", "--log", dir.path("log.txt")};
+    std::vector<std::string> args = {"hgo",
+                                     "run",
+                                     "@b:start",
+                                     "--data",
+                                     dir.path("medium"),
+                                     "--dump-globals",
+                                     "--log",
+                                     dir.path("log.txt")};
     KitRun r = script.empty()
                    ? run_kit({args[0], args[1], args[2], args[3], args[4], args[5], args[6], args[7]})
                    : (dir.write("script.txt", script),
@@ -49,6 +55,7 @@ std::vector<uint8_t> round_trip(const std::vector<uint8_t>& file, std::string* s
     std::vector<uint8_t> again;
     std::vector<std::string> errors;
     EXPECT_TRUE(hgo_compile("decompiled.src", text.data(), text.size(), &again, &errors))
-        << (errors.empty() ? "" : errors[0]) << "\n" << text;
+        << (errors.empty() ? "" : errors[0]) << "\n"
+        << text;
     return again;
 }

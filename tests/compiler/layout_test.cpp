@@ -51,10 +51,10 @@ TEST(Layout, MenusItemsAndBlocksCarryTheirNamesInTheCode) {
               "I 0011 0015     0 \"b\" 0000\n"
               "B 0021 0021     0 \"BL\" 0000\n");
     EXPECT_EQ(code_of(file),
-              "0C 4D 43 48 00 "                          // 12 'M' "CH"
-              "0C 49 61 00 00 01 40 41 00 05 0D 52 "      // 12 'I' "a", 0 @A 5, 13 'R'
+              "0C 4D 43 48 00 "                                   // 12 'M' "CH"
+              "0C 49 61 00 00 01 40 41 00 05 0D 52 "              // 12 'I' "a", 0 @A 5, 13 'R'
               "0C 49 62 00 00 01 6E 01 00 05 03 40 42 00 0B 1A "  // body, and the return it lacks
-              "0C 42 42 4C 00 0B 1A ");                   // 12 'B' "BL", return
+              "0C 42 42 4C 00 0B 1A ");                           // 12 'B' "BL", return
 }
 
 TEST(Layout, SwitchesAreScopedAndCasesEndTheCaseAbove) {
@@ -68,8 +68,10 @@ TEST(Layout, SwitchesAreScopedAndCasesEndTheCaseAbove) {
               "S 000C 000C 32768 - 0000\n"
               "} 000F 000F     0 - 0000\n");
     EXPECT_EQ(code_of(file), "00 01 6E 01 00 05 06 11 00 0D 53 0E 0D 53 0E 0D 53 ");
-    EXPECT_EQ(code_of(compile_ok("switch 1\ncase 1\n  break\n  @A = 1\nend\n")).substr(27, 15), "0D 53 0E 0D 53 ");
-    EXPECT_EQ(code_of(compile_ok("switch 1\n  @A = 1\ncase 1\n  @A = 2\nend\n")).find("0E"), std::string::npos);
+    EXPECT_EQ(code_of(compile_ok("switch 1\ncase 1\n  break\n  @A = 1\nend\n")).substr(27, 15),
+              "0D 53 0E 0D 53 ");
+    EXPECT_EQ(code_of(compile_ok("switch 1\n  @A = 1\ncase 1\n  @A = 2\nend\n")).find("0E"),
+              std::string::npos);
 }
 
 TEST(Layout, ConditionalsRestoreTheResultForTheirElse) {
@@ -79,8 +81,7 @@ TEST(Layout, ConditionalsRestoreTheResultForTheirElse) {
 
 TEST(Layout, MenuOperandsAndStatementsNameTheMenu) {
     std::vector<uint8_t> file = compile_ok("*M\nchoose M\n@R = choose M\ncall M\n");
-    EXPECT_EQ(code_of(file),
-              "0C 5B 4D 00 0B 1C 4D 00 00 01 24 4D 00 05 03 40 52 00 0B 1E 4D 00 ");
+    EXPECT_EQ(code_of(file), "0C 5B 4D 00 0B 1C 4D 00 00 01 24 4D 00 05 03 40 52 00 0B 1E 4D 00 ");
 }
 
 }  // namespace

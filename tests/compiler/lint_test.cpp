@@ -25,7 +25,9 @@ HgoLintData fixture_data() {
     d.picture_exists = [](const std::string& n) { return FILES.count(n) > 0; };
     d.tune_exists = d.picture_exists;
     d.scenario_exists = d.picture_exists;
-    d.picture_columns = [](const std::string& n) { return n == "@a:wide.edo" ? 80 : n == "@a:room.edo" ? 60 : -1; };
+    d.picture_columns = [](const std::string& n) {
+        return n == "@a:wide.edo" ? 80 : n == "@a:room.edo" ? 60 : -1;
+    };
     return d;
 }
 
@@ -35,7 +37,8 @@ const std::string LINE_28 = "あいうえおかきくけこさしすせそたち
 const std::vector<LintCase> lint_cases = {
     {"a clean file", "*MAIN\nbg \"@a:room\"\nmusic \"@a:music01\"\n「はい」\\P\njump \"@b:next\"\n", ""},
     {"files the medium lacks",
-     "*MAIN\nbg \"@a:hall\"\nshow \"@a:girl\", 30, 16, 1\npair \"@a:room\", \"@a:sky\", 0\nmusic \"@a:music09\"\n"
+     "*MAIN\nbg \"@a:hall\"\nshow \"@a:girl\", 30, 16, 1\npair \"@a:room\", \"@a:sky\", 0\nmusic "
+     "\"@a:music09\"\n"
      "jump \"@b:later\"\n",
      "2:4: picture @a:hall.edo is not found\n3:6: picture @a:girl.edo is not found\n"
      "4:17: picture @a:sky.edo is not found\n5:7: tune @a:music09.mid is not found\n"
@@ -60,16 +63,17 @@ const std::vector<LintCase> lint_cases = {
      "*MAIN\nchoose M\ncall B\nstop\nmenu M\n  item \"a\"\n    return 1\n    @LOST = 1\n  end\nend\n"
      "block B\n  > hi\\P\nend\n",
      "8:5: this code is never run: it follows 'return' on line 7\n"},
-    {"the story runs into a definition",
-     "*MAIN\n@X = 1\nblock B\n  > hi\\P\nend\nstop\n",
-     "3:1: the code above runs into the block B, which then runs as code: put it after a goto, jump or stop\n"},
+    {"the story runs into a definition", "*MAIN\n@X = 1\nblock B\n  > hi\\P\nend\nstop\n",
+     "3:1: the code above runs into the block B, which then runs as code: put it after a goto, jump or "
+     "stop\n"},
     {"a menu of 15 items",
      "*MAIN\nchoose M\nstop\nmenu M\n" +
          [] {
              std::string items;
              for (int i = 0; i < 15; ++i) items += "  item \"" + std::to_string(i) + "\"\n  end\n";
              return items;
-         }() + "end\n",
+         }() +
+         "end\n",
      "4:1: menu M has 15 items; the game offers at most 14\n"},
     {"a line as wide as the window fits; one more character is broken off",
      "*MAIN\nbg \"@a:room\"\n" + LINE_28 + "\\P\n" + LINE_28 + "へ\\P\n",
@@ -81,14 +85,15 @@ const std::vector<LintCase> lint_cases = {
      "*MAIN\nbg \"@a:room\"\n\\Fあいうえおかきくけこさしすせ\\P\n\\Fあいうえおかきくけこさしすせそ\\P\n",
      "4:1: text wider than the message window of 56 columns: the game breaks the line before 'そ'\n"},
     {"a full-screen picture, a pair and window set wider or narrower windows",
-     "*MAIN\nshow \"@a:wide\", 10, 0, 0\n" + LINE_28 + "あいうえお\\P\npair \"@a:room\", \"@a:wide\", 0\n" + LINE_28 +
-         "あいう\\P\nwindow 2, 300, 20, 80, -1\nあいうえおかきくけこさ\\P\n",
+     "*MAIN\nshow \"@a:wide\", 10, 0, 0\n" + LINE_28 + "あいうえお\\P\npair \"@a:room\", \"@a:wide\", 0\n" +
+         LINE_28 + "あいう\\P\nwindow 2, 300, 20, 80, -1\nあいうえおかきくけこさ\\P\n",
      "7:1: text wider than the message window of 20 columns: the game breaks the line before 'さ'\n"},
     {"a small picture at its place keeps the narrow window",
      "*MAIN\nshow \"@a:room\", 10, 0, 0\n" + LINE_28 + "あ\\P\n",
      "3:1: text wider than the message window of 56 columns: the game breaks the line before 'あ'\n"},
     {"a file in the low-level form gets no flow warnings",
-     "table explicit\nentry '[', &x0000, &x0000, 0, &x0003, 0\n&x0000\nstop\n@X = 1\n&x0003\ntext \"MAIN\"\n", ""},
+     "table explicit\nentry '[', &x0000, &x0000, 0, &x0003, 0\n&x0000\nstop\n@X = 1\n&x0003\ntext \"MAIN\"\n",
+     ""},
 };
 
 std::string formatted(const std::vector<HgoLintWarning>& warnings) {

@@ -32,7 +32,8 @@ const char* const compiled_sources[] = {
     "  item \"x\"\n    @A = 1\n  end\n  item \"y\"\n    rename \"z\"\n    uncount\n    return\n  end\nend\n"
     "menu EMPTY 'Q'\nend\nmenu ZERO 0\n  item \"only\"\n    jump \"@b:next\"\n  end\nend\n"
     "block B1\n  @A = 1\nend\nblock B2\n  stop\nend\nblock B3\n  return\n  return\nend\nblock B4\nend\n",
-    "*MAIN\n「こんにちは」\\P\n\\C(12)色\\K(15)\\S(20)\\V(2)\\Y(0)\\Z(65278)\\N\\W\\F\\G\\\\\n> plain  \\#20\n>\n"
+    "*MAIN\n「こんにちは」\\P\n\\C(12)色\\K(15)\\S(20)\\V(2)\\Y(0)\\Z(65278)\\N\\W\\F\\G\\\\\n> plain  "
+    "\\#20\n>\n"
     ">  two spaces\n> a raw \\#5Cbackslash\nソ表\\P\n",
     "*MAIN\nbg \"@a:room\"\nblack\nsblack\nshow \"@a:girl\", 30, 16, 1\nswap \"@a:girl\", 2, 3\n"
     "swap \"@a:girl\", 2, 3, 4\npair \"@a:sky\", \"@a:town\", 0\nfadeout 1\nwhiteout 1\nfadein 1\n"
@@ -75,7 +76,8 @@ TEST(RoundTrip, TheListingUsesTheWordsOfTheSource) {
         }
         for (std::string line; std::getline(listing_lines, line);) {
             // "0012  word operands..."
-            if (line.size() > 6 && line.find_first_not_of("0123456789ABCDEF") == 4 && line.compare(4, 2, "  ") == 0)
+            if (line.size() > 6 && line.find_first_not_of("0123456789ABCDEF") == 4 &&
+                line.compare(4, 2, "  ") == 0)
                 listed.insert(line.substr(6, line.find(' ', 6) - 6));
         }
     }
@@ -91,7 +93,8 @@ TEST(RoundTrip, TheListingUsesTheWordsOfTheSource) {
 TEST(RoundTrip, DecompiledSourceReadsLikeTheOriginal) {
     const std::string source =
         "*MAIN\n@A = (2 + 3) * 4\nif @A > 1\n    @B = 1\nelse\n    @B = 2\nend\nswitch @A\n    case 1\n"
-        "        @C = 1\n    case 2\n    default\n        @C = 2\n    case 3\nend\n「はい」\\P\nstop\nmenu CH\n    item \"行く\" if @A\n"
+        "        @C = 1\n    case 2\n    default\n        @C = 2\n    case 3\nend\n「はい」\\P\nstop\nmenu "
+        "CH\n    item \"行く\" if @A\n"
         "        again\n    end\nend\n";
     std::string text;
     round_trip(compile_ok(source), &text);
@@ -166,7 +169,8 @@ std::vector<uint8_t> compile_text(const std::string& text) {
     std::vector<uint8_t> out;
     std::vector<std::string> errors;
     EXPECT_TRUE(hgo_compile("low.src", text.data(), text.size(), &out, &errors))
-        << (errors.empty() ? "" : errors[0]) << "\n" << text;
+        << (errors.empty() ? "" : errors[0]) << "\n"
+        << text;
     return out;
 }
 
@@ -190,7 +194,8 @@ TEST(RoundTrip, StructureIsRecoveredFromForeignFilesWhereItFits) {
     std::vector<uint8_t> file = hand_built()[0];
     std::string text;
     round_trip(file, &text);
-    EXPECT_NE(text.find("table explicit\nentry '[', &x0000, &x0000, 0, &x0031, 0\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("table explicit\nentry '[', &x0000, &x0000, 0, &x0031, 0\n"), std::string::npos)
+        << text;
     EXPECT_NE(text.find("eval 5\nop 6 &x002f\n&x0009\nop 13 'S'\n"), std::string::npos) << text;
     EXPECT_NE(text.find("&x0031\ntext \"MAIN\"\n"), std::string::npos) << text;
 }
@@ -220,7 +225,8 @@ TEST(RoundTrip, DeepNestingComesBackInTime) {
 TEST(RoundTrip, TheScenarioFilesKeptWithTheTestsComeBack) {
     int files = 0;
     for (const char* dir : {"fuzz/corpus/scenario_fuzz", "fuzz/corpus/hgo_decompile_fuzz"}) {
-        for (const auto& f : std::filesystem::directory_iterator(std::string(NOVARI_SOURCE_DIR) + "/" + dir)) {
+        for (const auto& f :
+             std::filesystem::directory_iterator(std::string(NOVARI_SOURCE_DIR) + "/" + dir)) {
             std::ifstream in(f.path(), std::ios::binary);
             std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
             std::vector<uint8_t> file = data;
@@ -242,7 +248,8 @@ TEST(RoundTrip, LabelsWithTheirNamesApartComeBackStructured) {
     std::vector<uint8_t> file = b.build();
     std::string text;
     EXPECT_EQ(round_trip(file, &text), file);
-    EXPECT_EQ(text, "*MAIN &x002a\nif _A == 1\n    @B = 1\nelse\n    @B = 2\nend\nstop\n&x002a\ntext \"MAIN\"\n");
+    EXPECT_EQ(text,
+              "*MAIN &x002a\nif _A == 1\n    @B = 1\nelse\n    @B = 2\nend\nstop\n&x002a\ntext \"MAIN\"\n");
     // Nested switches with their scope entries, names after the code.
     file = hand_built()[1];
     EXPECT_EQ(round_trip(file, &text), file);
@@ -284,9 +291,10 @@ TEST(RoundTrip, TheKitCompilesCompressedAndDecompiles) {
                                  compile_ok(compiled_sources[3]).size()));
     // The game loads the compressed file as it is.
     dir.write("medium/START.src", "*MAIN\n@A = 6 * 7\nstop\n");
-    ASSERT_EQ(run_kit({"hgo", "compile", dir.path("medium/START.src"), dir.path("medium/START.HGO"), "--compress"})
-                  .exit_code,
-              0);
+    ASSERT_EQ(
+        run_kit({"hgo", "compile", dir.path("medium/START.src"), dir.path("medium/START.HGO"), "--compress"})
+            .exit_code,
+        0);
     KitRun run = run_kit({"hgo", "run", "@b:start", "--data", dir.path("medium"), "--dump-globals"});
     EXPECT_EQ(run.out, "@A=42\n") << run.err;
     KitRun bad = run_kit({"hgo", "decompile", dir.path("a.src"), dir.path("c.src")});

@@ -25,18 +25,18 @@ std::string slurp(const std::string& path) {
 // What the setup program and the game open as plain files, by the names
 // they use (the medium's names match them without regard to case).
 TEST(DemoMedium, HoldsThePlainFilesTheProgramsOpen) {
-    for (const char* name : {"BIN/WNOVARI.EXE", "BIN/DDRAW.DLL", "BIN/DDRAW16.DLL",
-                             "INFO/ZIDIVO05.DOC", "WNOVARI.HLP", "EDOFILE.PAK", "ts1.edo",
-                             "bank00.itw", "opening1.dat", "opening2.dat", "music00.mid",
-                             "music01.mid", "music02.mid", "music03.mid", "music04.mid"}) {
+    for (const char* name :
+         {"BIN/WNOVARI.EXE", "BIN/DDRAW.DLL", "BIN/DDRAW16.DLL", "INFO/ZIDIVO05.DOC", "WNOVARI.HLP",
+          "EDOFILE.PAK", "ts1.edo", "bank00.itw", "opening1.dat", "opening2.dat", "music00.mid",
+          "music01.mid", "music02.mid", "music03.mid", "music04.mid"}) {
         EXPECT_FALSE(slurp(MEDIUM + "/" + name).empty()) << name;
     }
 }
 
 TEST(DemoMedium, TheArchiveHoldsWhatTheGameAsksForByVirtualPath) {
-    for (const char* name : {"@a:korvel.edo", "@a:title.edo", "@a:off.edo", "@a:on.edo",
-                             "@a:mmenu.gmw", "@A:WAKU.EDO", "@b:start.hgo", "@b:sakura01.hgo",
-                             "@b:omake.hgo", "@b:matsuri.hgo"}) {
+    for (const char* name :
+         {"@a:korvel.edo", "@a:title.edo", "@a:off.edo", "@a:on.edo", "@a:mmenu.gmw", "@A:WAKU.EDO",
+          "@b:start.hgo", "@b:sakura01.hgo", "@b:omake.hgo", "@b:matsuri.hgo"}) {
         TempDir dir;
         KitRun run = run_kit({"pak", "extract", MEDIUM + "/EDOFILE.PAK", name, dir.path("out")});
         EXPECT_EQ(run.exit_code, 0) << name << ": " << run.err;

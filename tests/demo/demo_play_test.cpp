@@ -39,16 +39,16 @@ std::string slurp(const std::string& path) {
 
 // A route: what the player does, step by step.
 enum class Do {
-    scene,       // when the log has said `text`, keep the picture at the next wait as `frame`
-    choose,      // at the next choice menu (kept as `frame` if one is named), line `line`, `text`;
-                 // none when `line` is -1
-    save,        // from the system menu into slot `line` (1..4); its slot menu kept as `frame`
-    load,        // from the system menu, slot `line`
-    button,      // the main menu's button `line` (0 start, 1 load, 2 bonus, 3 quit), once it is up
-    load_slot,   // in the main menu's load menu, slot `line` (5 is the autosave); kept as `frame`
-    quit,        // in the quit prompt: yes
-    frame_at,    // after `line` more ticks of a show that needs no player, the picture as `frame`
-    click,       // a click that nobody waits for (the logo, the title)
+    scene,      // when the log has said `text`, keep the picture at the next wait as `frame`
+    choose,     // at the next choice menu (kept as `frame` if one is named), line `line`, `text`;
+                // none when `line` is -1
+    save,       // from the system menu into slot `line` (1..4); its slot menu kept as `frame`
+    load,       // from the system menu, slot `line`
+    button,     // the main menu's button `line` (0 start, 1 load, 2 bonus, 3 quit), once it is up
+    load_slot,  // in the main menu's load menu, slot `line` (5 is the autosave); kept as `frame`
+    quit,       // in the quit prompt: yes
+    frame_at,   // after `line` more ticks of a show that needs no player, the picture as `frame`
+    click,      // a click that nobody waits for (the logo, the title)
 };
 
 struct Step {
@@ -87,39 +87,45 @@ std::string script_of(const std::vector<Step>& route, const std::string& frames)
     };
     for (const Step& step : route) {
         switch (step.what) {
-            case Do::scene: s += std::string("until ") + step.text + "\nidle\n"; keep(step.frame); break;
-            case Do::choose:
-                s += AT_MENU;
-                keep(step.frame);
-                if (step.line >= 0) s += downs(step.line) + ENTER;
-                break;
-            // Escape opens the system menu: ロード, セーブ, タイトルへ戻る.
-            case Do::save:
-                s += std::string("idle\n") + ESCAPE + AT_MENU + DOWN + ENTER + AT_MENU;
-                keep(step.frame);
-                // The slot, the notice after it (until answers it), the system menu left.
-                s += downs(step.line - 1) + ENTER + AT_MENU + ESCAPE;
-                break;
-            case Do::load:
-                s += std::string("idle\n") + ESCAPE + AT_MENU + ENTER + AT_MENU + downs(step.line - 1) + ENTER;
-                break;
-            case Do::button:
-                s += "until game: main menu\nidle\n";
-                keep(step.frame);
-                s += click_button(step.line);
-                break;
-            case Do::load_slot:
-                s += AT_MENU;
-                keep(step.frame);
-                s += downs(step.line - 1) + ENTER;
-                break;
-            case Do::quit:
-                s += "idle\n";
-                keep(step.frame);
-                s += "click left 460 285\n";
-                break;
-            case Do::frame_at: s += "wait " + std::to_string(step.line) + "\n"; keep(step.frame); break;
-            case Do::click: s += "click left 10 10\n"; break;
+        case Do::scene:
+            s += std::string("until ") + step.text + "\nidle\n";
+            keep(step.frame);
+            break;
+        case Do::choose:
+            s += AT_MENU;
+            keep(step.frame);
+            if (step.line >= 0) s += downs(step.line) + ENTER;
+            break;
+        // Escape opens the system menu: ロード, セーブ, タイトルへ戻る.
+        case Do::save:
+            s += std::string("idle\n") + ESCAPE + AT_MENU + DOWN + ENTER + AT_MENU;
+            keep(step.frame);
+            // The slot, the notice after it (until answers it), the system menu left.
+            s += downs(step.line - 1) + ENTER + AT_MENU + ESCAPE;
+            break;
+        case Do::load:
+            s += std::string("idle\n") + ESCAPE + AT_MENU + ENTER + AT_MENU + downs(step.line - 1) + ENTER;
+            break;
+        case Do::button:
+            s += "until game: main menu\nidle\n";
+            keep(step.frame);
+            s += click_button(step.line);
+            break;
+        case Do::load_slot:
+            s += AT_MENU;
+            keep(step.frame);
+            s += downs(step.line - 1) + ENTER;
+            break;
+        case Do::quit:
+            s += "idle\n";
+            keep(step.frame);
+            s += "click left 460 285\n";
+            break;
+        case Do::frame_at:
+            s += "wait " + std::to_string(step.line) + "\n";
+            keep(step.frame);
+            break;
+        case Do::click: s += "click left 10 10\n"; break;
         }
     }
     return s;
@@ -342,10 +348,10 @@ std::vector<std::string> stages(const std::string& log) {
 TEST_F(DemoPlay, WithNobodyAtTheKeysTheAttractSequenceLoops) {
     install();
     std::string log = game("wait 9000\n", 3);  // the script ends while the game plays on
-    std::vector<std::string> want = {"logo", "opening", "opening1.dat", "title",
-                                     "logo", "opening", "opening2.dat", "title",
-                                     "logo", "opening", "opening1.dat", "title",
-                                     "logo", "opening", "opening2.dat", "title", "logo"};
+    std::vector<std::string> want = {
+        "logo",         "opening", "opening1.dat", "title",   "logo",         "opening",
+        "opening2.dat", "title",   "logo",         "opening", "opening1.dat", "title",
+        "logo",         "opening", "opening2.dat", "title",   "logo"};
     std::vector<std::string> got = stages(log);
     ASSERT_GE(got.size(), want.size()) << log;
     got.resize(want.size());
@@ -367,8 +373,8 @@ TEST_F(DemoPlay, EveryRouteFromTheInstallToBothEndingsAndTheBonusScreen) {
 
     std::string first = play("first", FIRST_SITTING);
     EXPECT_EQ(choices(first), story_choices(FIRST_SITTING)) << first;
-    std::vector<std::string> attract = {"logo", "opening", "opening1.dat", "title", "logo",
-                                        "opening", "opening2.dat", "title", "main menu"};
+    std::vector<std::string> attract = {"logo",    "opening",      "opening1.dat", "title",    "logo",
+                                        "opening", "opening2.dat", "title",        "main menu"};
     std::vector<std::string> got = stages(first);
     got.resize(attract.size());
     EXPECT_EQ(got, attract) << first;
@@ -378,7 +384,8 @@ TEST_F(DemoPlay, EveryRouteFromTheInstallToBothEndingsAndTheBonusScreen) {
     EXPECT_EQ(count(bonus, "～ ？？？？？ ～"), 2) << bonus;
     EXPECT_TRUE(has(bonus, "message: 　　０\\\\")) << bonus;
     for (const char* line : {"scenario: load \"@b:sakura01.hgo\"", "scenario: load \"@b:matsuri.hgo\"",
-                             "picture: pair \"@a:sky\"", "music: play \"@a:music01\"", "write C:\\Program Files\\NOVARI\\novacon.sav"})
+                             "picture: pair \"@a:sky\"", "music: play \"@a:music01\"",
+                             "write C:\\Program Files\\NOVARI\\novacon.sav"})
         EXPECT_TRUE(has(first.substr(story), line)) << line;
     // The save at the day's menu, the load at the beach's: back at the
     // autosave point before the room, which is drawn again.
@@ -391,7 +398,8 @@ TEST_F(DemoPlay, EveryRouteFromTheInstallToBothEndingsAndTheBonusScreen) {
     for (const char* line : {"scenario: load \"@b:start.hgo\"", "picture: base \"@A:WAKU.EDO\"",
                              "picture: show \"@a:room\"", "message: 「湊、起きたのかい」"})
         EXPECT_TRUE(has(after, line)) << line << "\n" << after;
-    EXPECT_EQ(count(first, "write C:\\Program Files\\NOVARI\\datalast.sav"), 3) << "one autosave in each file";
+    EXPECT_EQ(count(first, "write C:\\Program Files\\NOVARI\\datalast.sav"), 3)
+        << "one autosave in each file";
     check_frames(FIRST_SITTING);
 
     // What the first sitting left: slot 1 at the room's autosave point, the
@@ -415,7 +423,8 @@ TEST_F(DemoPlay, EveryRouteFromTheInstallToBothEndingsAndTheBonusScreen) {
                              "music: play \"@a:music04\"", "fade: out to white"})
         EXPECT_TRUE(has(second, line)) << line;
     std::string both = second.substr(second.rfind("scenario: load \"@b:omake.hgo\""));
-    for (const char* line : {"～ 灯台の灯 ～", "～ 始発列車 ～", "message: 　　２\\\\", "すべての結末を見ました"})
+    for (const char* line :
+         {"～ 灯台の灯 ～", "～ 始発列車 ～", "message: 　　２\\\\", "すべての結末を見ました"})
         EXPECT_TRUE(has(both, line)) << line << "\n" << both;
     check_frames(SECOND_SITTING);
 

@@ -39,9 +39,8 @@ TEST(Score, NotesChordsRestsAndTiesComeOutAtTheirTimes) {
     EXPECT_EQ(file.tracks, 2);
     std::vector<std::vector<uint64_t>> want = {
         // status, key, time in ms
-        {0x92, 60, 0},    {0x82, 60, 499},  {0x92, 64, 500},  {0x92, 67, 500},
-        {0x82, 64, 749},  {0x82, 67, 749},  {0x92, 60, 1000}, {0x82, 60, 1999},
-        {0x92, 80, 2000}, {0x82, 80, 2374},
+        {0x92, 60, 0},   {0x82, 60, 499},  {0x92, 64, 500},  {0x92, 67, 500},  {0x82, 64, 749},
+        {0x82, 67, 749}, {0x92, 60, 1000}, {0x82, 60, 1999}, {0x92, 80, 2000}, {0x82, 80, 2374},
     };
     ASSERT_EQ(heard.size(), want.size());
     for (size_t i = 0; i < want.size(); ++i) {

@@ -31,10 +31,9 @@ TEST_F(FrameBufferTest, BuffersAreBottomUpBitmaps) {
         int x, y;
         ptrdiff_t offset;  // -1: outside
     };
-    const Case cases[] = {
-        {0, 0, 256424},   {639, 0, 257063}, {0, 399, 1064}, {5, 10, 256424 - 6400 + 5},
-        {-1, 0, -1},      {640, 0, -1},     {0, -1, -1},    {0, 400, -1},
-        {INT_MIN, 0, -1}, {0, INT_MAX, -1}};
+    const Case cases[] = {{0, 0, 256424},   {639, 0, 257063}, {0, 399, 1064}, {5, 10, 256424 - 6400 + 5},
+                          {-1, 0, -1},      {640, 0, -1},     {0, -1, -1},    {0, 400, -1},
+                          {INT_MIN, 0, -1}, {0, INT_MAX, -1}};
     for (const Case& c : cases) {
         uint8_t* at = pixel_ptr(c.x, c.y);
         if (c.offset < 0) {
@@ -132,8 +131,7 @@ TEST_F(FrameBufferTest, CopyRectClipsAndHandlesOverlap) {
     // One row down within one buffer: bottom-up, an exact copy one row lower.
     copy_rect(0, 2, 10, 4, 20, 0, 2, 11);
     for (int y = 11; y < 31; ++y) {
-        for (int x = 16; x < 48; ++x)
-            ASSERT_EQ(*pixel_ptr(x, y), pattern(x, y - 1)) << x << "," << y;
+        for (int x = 16; x < 48; ++x) ASSERT_EQ(*pixel_ptr(x, y), pattern(x, y - 1)) << x << "," << y;
     }
     // One row up.
     fill_pattern(0);
@@ -155,10 +153,9 @@ TEST_F(FrameBufferTest, CopyRectClipsAndHandlesOverlap) {
     EXPECT_EQ(*pixel_ptr_in(0, 1, 1), pattern(0, 399));
 
     // Far outside: nothing happens.
-    const int wild[][8] = {
-        {0, 78, 0, 10, 1, 1, -20, 0},         {0, 0, 0, INT_MAX, INT_MAX, 1, 0, 0},
-        {0, INT_MIN, 0, 10, 1, 1, 0, 0},      {0, 0, INT_MIN, 10, 10, 1, 0, INT_MAX},
-        {0, INT_MAX, 0, INT_MAX, 1, 1, 0, 0}, {0, 0, 0, 80, -1, 1, 0, 0}};
+    const int wild[][8] = {{0, 78, 0, 10, 1, 1, -20, 0},         {0, 0, 0, INT_MAX, INT_MAX, 1, 0, 0},
+                           {0, INT_MIN, 0, 10, 1, 1, 0, 0},      {0, 0, INT_MIN, 10, 10, 1, 0, INT_MAX},
+                           {0, INT_MAX, 0, INT_MAX, 1, 1, 0, 0}, {0, 0, 0, 80, -1, 1, 0, 0}};
     for (const auto& c : wild) copy_rect(c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7]);
 }
 

@@ -64,8 +64,8 @@ TEST_F(Frames, StartupFrameTilesStandWhereDescribed) {
         uint8_t colour;
     };
     const Probe probes[] = {
-        {144, 344, 1}, {159, 359, 1}, {160, 344, 2}, {479, 359, 2}, {480, 344, 3}, {495, 359, 3},
-        {144, 360, 4}, {160, 365, 5}, {480, 379, 6}, {144, 380, 7}, {300, 395, 8}, {495, 395, 9},
+        {144, 344, 1},  {159, 359, 1},  {160, 344, 2},  {479, 359, 2},  {480, 344, 3}, {495, 359, 3},
+        {144, 360, 4},  {160, 365, 5},  {480, 379, 6},  {144, 380, 7},  {300, 395, 8}, {495, 395, 9},
         {143, 350, 12}, {496, 350, 12}, {300, 343, 12}, {300, 396, 12},
     };
     for (const Probe& p : probes) EXPECT_EQ(at(p.x, p.y), p.colour) << p.x << "," << p.y;
@@ -121,8 +121,7 @@ TEST_F(Frames, MarkerBlinksAndLeavesThePictureAsItWas) {
         uint64_t start = headless_now_ms();
         EXPECT_EQ(wait_with_marker(70, 300), c.result);
         EXPECT_EQ(headless_now_ms() - start, c.ms);
-        for (int y = 0; y < 400; ++y)
-            ASSERT_EQ(std::memcmp(&before[y * 640], pixel_ptr(0, y), 640), 0) << y;
+        for (int y = 0; y < 400; ++y) ASSERT_EQ(std::memcmp(&before[y * 640], pixel_ptr(0, y), 640), 0) << y;
     }
 }
 

@@ -136,7 +136,7 @@ TEST_F(PresentationTest, ScrollViewShowsTheOtherBufferAttached) {
         {-10, 0, 79, 0, 2},  {-10, 0, 80, 0, 1},  // the other on its left
         {0, 30, 0, 369, 1},  {0, 30, 0, 370, 2},  // below
         {0, -30, 0, 29, 2},  {0, -30, 0, 30, 1},  // above
-        {10, 30, 0, 399, 1},  // a column offset wins over the rows
+        {10, 30, 0, 399, 1},                      // a column offset wins over the rows
     };
     for (const Case& c : cases) {
         set_scroll_offset(c.columns, c.rows);
@@ -177,7 +177,7 @@ TEST_F(PresentationTest, DialogsAreCentredAndKeptOnTheScreen) {
         {{0, 0, 200, 100}, {-300, -300, 0, 0}, 0, 0},
         {{0, 0, 200, 100}, {1800, 1000, 2000, 1200}, 1720, 980},
         {{0, 0, 2000, 100}, {100, 0, 1900, 100}, -80, 0},  // wider than the screen, centred x >= 0
-        {{0, 0, 2000, 100}, {0, 0, 1000, 100}, 0, 0},  // centred x < 0
+        {{0, 0, 2000, 100}, {0, 0, 1000, 100}, 0, 0},      // centred x < 0
     };
     for (const Case& c : cases) {
         int x = 0, y = 0;

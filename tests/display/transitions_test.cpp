@@ -55,8 +55,7 @@ TEST_F(Transitions, FadesTakeSpeedTicksAStepForTheLargestDifference) {
         uint64_t ticks;
     };
     const Case cases[] = {
-        {15, 0, -1, 15}, {15, 0, -3, 45}, {15, 0, 0, 15}, {9, 15, -2, 30}, {15, -1, -4, 4},
-        {7, -1, -1, 1},
+        {15, 0, -1, 15}, {15, 0, -3, 45}, {15, 0, 0, 15}, {9, 15, -2, 30}, {15, -1, -4, 4}, {7, -1, -1, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << int(c.from_brightest) << " to " << c.to << " speed " << c.speed);
@@ -133,7 +132,6 @@ TEST_F(Transitions, CancelSnapsBackAndDecidePauses) {
     size_t held = 0;
     for (size_t i = 1; i < samples().size(); ++i) held += samples()[i] == samples()[i - 1];
     EXPECT_GE(held, 100u) << "the view holds still while paused";
-
 }
 
 TEST_F(Transitions, CancelEndsASlideButOnlyShortensTheRest) {

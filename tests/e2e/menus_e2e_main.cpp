@@ -45,7 +45,7 @@ bool set_up_scene() {
     PaletteLevels palette;
     std::memcpy(palette.level, levels, 48);
     set_palette16(&palette);
-    set_palette_entry(0, 2, 1, 6);     // the frames' interior: dark blue
+    set_palette_entry(0, 2, 1, 6);      // the frames' interior: dark blue
     set_palette_entry(14, 12, 12, 12);  // their border
     set_palette_entry(15, 15, 15, 15);  // menu text: white
     for (int y = 0; y < 400; ++y) std::memcpy(pixel_ptr(0, y), &scene[size_t(y) * 640], 640);

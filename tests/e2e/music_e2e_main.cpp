@@ -25,8 +25,7 @@ int ends = 0;
 int observe(HostWindow, uint32_t message, uintptr_t wparam, intptr_t lparam) {
     if (message == MM_MCINOTIFY && wparam == HOST_MIDI_NOTIFY_SUCCESSFUL) {
         ++ends;
-        std::printf("end %ld %u\n", static_cast<long>(lparam & 0xFFFF),
-                    host_tick_count_ms() - started_ms);
+        std::printf("end %ld %u\n", static_cast<long>(lparam & 0xFFFF), host_tick_count_ms() - started_ms);
         std::fflush(stdout);
     }
     return 0;

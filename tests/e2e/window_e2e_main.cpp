@@ -71,11 +71,11 @@ int e2e_handler(HostWindow, uint32_t message, uintptr_t wparam, intptr_t lparam)
 // The picture: four quadrants in colours 1..4 and a 16 x 16 square of
 // colour 5 at (304, 192).
 void draw_picture() {
-    set_palette_entry(1, 0, 15, 0);  // red
-    set_palette_entry(2, 15, 0, 0);  // green
-    set_palette_entry(3, 0, 0, 15);  // blue
+    set_palette_entry(1, 0, 15, 0);    // red
+    set_palette_entry(2, 15, 0, 0);    // green
+    set_palette_entry(3, 0, 0, 15);    // blue
     set_palette_entry(4, 15, 15, 15);  // white
-    set_palette_entry(5, 15, 15, 0);  // yellow
+    set_palette_entry(5, 15, 15, 0);   // yellow
     fill_rect(0, 0, 320, 200, 1);
     fill_rect(320, 0, 320, 200, 2);
     fill_rect(0, 200, 320, 200, 3);

@@ -70,7 +70,7 @@ TEST_F(GameFlow, WithoutInputTheAttractSequenceLoops) {
     // 260 and 229 ticks (the fades, 10 ticks, a line of 200). Title: 15 fade
     // steps, 600 ticks, 15 fade steps.
     EXPECT_EQ(stages(r.log), (Stages{"logo 0", "opening 160", "title 420", "logo 1050", "opening 1210",
-                                    "title 1439", "logo 2069", "opening 2229", "title 2489"}));
+                                     "title 1439", "logo 2069", "opening 2229", "title 2489"}));
     size_t first = r.log.find("opening: play opening1.dat");
     size_t second = r.log.find("opening: play opening2.dat");
     size_t third = r.log.find("opening: play opening1.dat", first + 1);
@@ -94,7 +94,8 @@ TEST_F(GameFlow, StartAndBonusPlayTheirScenarioAndTheMenuComesBack) {
         const char* scenario;
     } cases[] = {{0, "scenario: load \"@b:start.hgo\""}, {2, "scenario: load \"@b:omake.hgo\""}};
     for (const Case& c : cases) {
-        GameRun r = run(std::string(TO_MENU) + click_button(c.button) + "idle\nclick left 300 200\nwait 100\n");
+        GameRun r =
+            run(std::string(TO_MENU) + click_button(c.button) + "idle\nclick left 300 200\nwait 100\n");
         EXPECT_EQ(r.exit_code, 3) << r.err;
         EXPECT_TRUE(has(r.log, c.scenario)) << r.log;
         Stages s = stages(r.log);
@@ -126,8 +127,10 @@ TEST_F(GameFlow, LoadResumesASlotAndACancelShowsTheMenuAgain) {
     EXPECT_EQ(r.exit_code, 3) << r.err;
     Stages s = stages(r.log);
     EXPECT_EQ(std::count(s.begin(), s.end(), s.back()), 1);
-    EXPECT_EQ(std::count_if(s.begin(), s.end(), [](const std::string& x) { return x.rfind("main menu", 0) == 0; }),
-              1) << r.log;
+    EXPECT_EQ(
+        std::count_if(s.begin(), s.end(), [](const std::string& x) { return x.rfind("main menu", 0) == 0; }),
+        1)
+        << r.log;
 }
 
 TEST_F(GameFlow, QuitAsksThenSaysFarewellStoresTheSettingsAndEndsWithZero) {
@@ -173,7 +176,8 @@ TEST_F(GameFlow, TheSettingsOfTheLastRunPlaceTheWindow) {
               "WinWidth=960\r\nWinHeight=600\r\n");
     GameRun r = run("wait 30\nanswer ok\nclose\nwait 50\n");
     EXPECT_EQ(r.exit_code, 0);
-    EXPECT_TRUE(has(settings(), "WinShow=Normal\r\nWinPosX=1100\r\nWinPosY=50\r\nWinWidth=960\r\nWinHeight=600"))
+    EXPECT_TRUE(
+        has(settings(), "WinShow=Normal\r\nWinPosX=1100\r\nWinPosY=50\r\nWinWidth=960\r\nWinHeight=600"))
         << settings();
     // The same placement off a smaller screen (1100 is not left of 800 - 960 / 5)
     // is refused: default placement, full screen.

@@ -139,8 +139,10 @@ TEST_F(MainWindow, MenuCommands) {
         uint16_t id;
         int width, height;
         bool full;
-    } sizes[] = {{IDM_SIZE_960, 960, 600, false},  {IDM_SIZE_1280, 1280, 800, false},
-                 {IDM_FULL_SCREEN, 640, 480, true}, {IDM_SIZE_640, 640, 400, false}};
+    } sizes[] = {{IDM_SIZE_960, 960, 600, false},
+                 {IDM_SIZE_1280, 1280, 800, false},
+                 {IDM_FULL_SCREEN, 640, 480, true},
+                 {IDM_SIZE_640, 640, 400, false}};
     for (const Case& c : sizes) {
         ASSERT_TRUE(headless_choose_menu(c.id));
         pump_messages();

@@ -6,10 +6,10 @@
 
 #include "display/frame_buffer.h"
 #include "display/palette.h"
-#include "platform/input.h"
-#include "platform/transitions.h"
 #include "host/common/event_log.h"
 #include "host/headless/headless.h"
+#include "platform/input.h"
+#include "platform/transitions.h"
 #include "resources/system_reset.h"
 #include "tests/support/game_medium.h"
 #include "tests/support/stuck_log.h"
@@ -60,19 +60,19 @@ TEST_F(Opening, EachCommandWithItsTicks) {
     } cases[] = {
         {"V60\n", 60, ""},
         {"V0\n", 0, ""},
-        {"K25\nV3\n", 3, ""},  // K consumes its number and does nothing
-        {"*2\nA\nB\n", 401, ""},  // 200 after each line, then one
+        {"K25\nV3\n", 3, ""},         // K consumes its number and does nothing
+        {"*2\nA\nB\n", 401, ""},      // 200 after each line, then one
         {"*3\nA\n|B\nC\n", 401, ""},  // "|": shown with the next, no pause of its own
-        {">2\nA\nB\n", 420, ""},  // four dissolve passes of five ticks, then 200 a line
+        {">2\nA\nB\n", 420, ""},      // four dissolve passes of five ticks, then 200 a line
         {"B0\n", 0, ""},
         {"B3\n", 45, ""},  // from white text (colour 15): 15 steps, 3 ticks each
         {"X\n", 45, ""},
         {"Z\n", 45, ""},
         {"M\n", 0, "music00"},
-        {"P@a:scene.edo\n", 2, ""},  // one tick before the cut, then one
-        {"Q\nV60\n", 0, ""},  // Q ends the script
+        {"P@a:scene.edo\n", 2, ""},                      // one tick before the cut, then one
+        {"Q\nV60\n", 0, ""},                             // Q ends the script
         {"this is text without commands\nV5\n", 5, ""},  // no command bytes: skipped
-        {"AV5\n", 5, ""},  // an unknown letter is skipped
+        {"AV5\n", 5, ""},                                // an unknown letter is skipped
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);

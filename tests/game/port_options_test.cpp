@@ -55,9 +55,9 @@ TEST(PortSettingsValues, TextsOfTheSettingsFile) {
     struct Case {
         const char* text;
         int volume;
-    } volumes[] = {{"", 100},    {"40", 40},     {" 40%", 40}, {"0", 0},       {"100", 100},
-                   {"250", 100}, {"-3", 0},      {"abc", 100}, {"+7", 7},      {"99999999999", 100},
-                   {"4294967336", 100}, {"\t12", 12}};
+    } volumes[] = {{"", 100},    {"40", 40},           {" 40%", 40},        {"0", 0},
+                   {"100", 100}, {"250", 100},         {"-3", 0},           {"abc", 100},
+                   {"+7", 7},    {"99999999999", 100}, {"4294967336", 100}, {"\t12", 12}};
     for (const Case& c : volumes) EXPECT_EQ(port_volume_from_text(c.text), c.volume) << c.text;
     EXPECT_EQ(port_scaling_from_text("fit"), HOST_SCALING_FIT);
     EXPECT_EQ(port_scaling_from_text("WHOLE"), HOST_SCALING_WHOLE);
@@ -65,7 +65,8 @@ TEST(PortSettingsValues, TextsOfTheSettingsFile) {
     for (const char* absurd : {"", "zoom", "whole ", "stretched", "2"})
         EXPECT_EQ(port_scaling_from_text(absurd), HOST_SCALING_FIT) << absurd;
     EXPECT_TRUE(port_instant_from_text("Instant"));
-    for (const char* other : {"", "scenario", "fast", "instantly", "1"}) EXPECT_FALSE(port_instant_from_text(other));
+    for (const char* other : {"", "scenario", "fast", "instantly", "1"})
+        EXPECT_FALSE(port_instant_from_text(other));
 }
 
 TEST_F(PortOptions, AtTheirDefaultsNothingIsAppliedAndNothingWritten) {
@@ -77,8 +78,9 @@ TEST_F(PortOptions, AtTheirDefaultsNothingIsAppliedAndNothingWritten) {
     // Opened and confirmed unchanged: still nothing written.
     r = run(in_options("") + QUIT);
     EXPECT_EQ(r.exit_code, 0) << r.err;
-    EXPECT_TRUE(has(r.log, "options: open: volume 100, mute off, soundfont \"\", scaling fit, "
-                           "text scenario, size 640x400"))
+    EXPECT_TRUE(has(r.log,
+                    "options: open: volume 100, mute off, soundfont \"\", scaling fit, "
+                    "text scenario, size 640x400"))
         << r.log;
     EXPECT_FALSE(has(settings(), "[Port]")) << settings();
 }
@@ -121,8 +123,8 @@ TEST_F(PortOptions, SettingsReadAtStartAreCheckedAndApplied) {
 }
 
 TEST_F(PortOptions, AnOverlongSoundfontPathIsCutAndNothingBreaks) {
-    write_settings("[Port]\r\nSoundFont=/" + std::string(5000, 'a') + "\r\nMusicVolume=" +
-                   std::string(3000, '9') + "\r\n");
+    write_settings("[Port]\r\nSoundFont=/" + std::string(5000, 'a') +
+                   "\r\nMusicVolume=" + std::string(3000, '9') + "\r\n");
     GameRun r = run(in_options("", "cancel") + QUIT);
     EXPECT_EQ(r.exit_code, 0) << r.err;
     EXPECT_TRUE(has(r.log, "options: open: volume 100")) << r.log;
@@ -140,21 +142,24 @@ TEST_F(PortOptions, ConfirmedChangesAreAppliedAndWrittenCancelledOnesAreNot) {
 
     GameRun r = run(in_options(changes) + QUIT);
     EXPECT_EQ(r.exit_code, 0) << r.err;
-    EXPECT_TRUE(has(r.log, "options: -> OK: volume 30, mute on, soundfont \"\", scaling stretch, "
-                           "text instant"))
+    EXPECT_TRUE(has(r.log,
+                    "options: -> OK: volume 30, mute on, soundfont \"\", scaling stretch, "
+                    "text instant"))
         << r.log;
     EXPECT_TRUE(has(r.log, "midi volume 0")) << "muted: the device is silent";
     EXPECT_TRUE(has(r.log, "window: full-screen scaling stretch")) << r.log;
     std::string ini = settings();
-    EXPECT_TRUE(has(ini, "\r\n[Port]\r\nMusicVolume=30\r\nMusicMute=1\r\nScaling=stretch\r\n"
-                         "TextSpeed=instant\r\n"))
+    EXPECT_TRUE(has(ini,
+                    "\r\n[Port]\r\nMusicVolume=30\r\nMusicMute=1\r\nScaling=stretch\r\n"
+                    "TextSpeed=instant\r\n"))
         << ini;
     EXPECT_TRUE(has(ini, "[NOVARIKETO]\r\nInstalled=1\r\nWinShow=Normal\r\n")) << "untouched: " << ini;
 
     // The next start takes them, and unmuting gives the volume back.
     r = run(in_options("option mute off\n") + QUIT);
-    EXPECT_TRUE(has(r.log, "options: open: volume 30, mute on, soundfont \"\", scaling stretch, "
-                           "text instant"))
+    EXPECT_TRUE(has(r.log,
+                    "options: open: volume 30, mute on, soundfont \"\", scaling stretch, "
+                    "text instant"))
         << r.log;
     EXPECT_LT(r.log.find("midi volume 0"), r.log.find("options: open")) << "applied at start";
     EXPECT_TRUE(has(r.log, "midi volume 30")) << r.log;
@@ -164,12 +169,13 @@ TEST_F(PortOptions, ConfirmedChangesAreAppliedAndWrittenCancelledOnesAreNot) {
 TEST_F(PortOptions, TheAutoModeIsShownAsF2LeftItAndWrittenOnlyFromTheWindow) {
     // F2 on the logo: the window shows the mode on; confirmed unchanged, it
     // is written, since the window said so.
-    GameRun r = run("wait 10\npress F2\nwait 2\nrelease F2\nwait 10\n" +
-                    in_options("", "cancel") + in_options("") + QUIT);
+    GameRun r = run("wait 10\npress F2\nwait 2\nrelease F2\nwait 10\n" + in_options("", "cancel") +
+                    in_options("") + QUIT);
     EXPECT_EQ(r.exit_code, 0) << r.err;
     EXPECT_LT(r.log.find("reading: auto mode on"), r.log.find("options: open")) << r.log;
-    EXPECT_TRUE(has(r.log, "options: -> Cancel: volume 100, mute off, soundfont \"\", scaling fit, "
-                           "text scenario, size 640x400, auto on"))
+    EXPECT_TRUE(has(r.log,
+                    "options: -> Cancel: volume 100, mute off, soundfont \"\", scaling fit, "
+                    "text scenario, size 640x400, auto on"))
         << r.log;
     EXPECT_TRUE(has(settings(), "[Port]\r\nAutoMode=1\r\n")) << settings();
     // The next start takes it; the window turns it off again.
@@ -181,8 +187,9 @@ TEST_F(PortOptions, TheAutoModeIsShownAsF2LeftItAndWrittenOnlyFromTheWindow) {
 
 TEST_F(PortOptions, CtrlOOpensTheWindowWithoutCountingAsAKeyOfTheGame) {
     // On the title screen any key leads to the main menu; Ctrl+O does not.
-    GameRun r = run("wait 30\nclick left 10 10\nwait 60\npress Ctrl\npress O\nrelease O\nrelease Ctrl\n"
-                    "answer cancel\nwait 300\n");
+    GameRun r =
+        run("wait 30\nclick left 10 10\nwait 60\npress Ctrl\npress O\nrelease O\nrelease Ctrl\n"
+            "answer cancel\nwait 300\n");
     EXPECT_EQ(r.exit_code, 3) << r.err;
     size_t open = r.log.find("options: open");
     ASSERT_NE(open, std::string::npos) << r.log;

@@ -72,20 +72,22 @@ TEST_F(SettingsCrash, AKilledWriteLeavesTheOldOrTheNewValues) {
     // A round is five writes: count the kills after which any of them was new.
     std::string seen = settings_text();
     int changed = 0;
-    KillResult r = kill_writers(200, 7, [this](int k) { write_round(k); }, [&] {
-        std::string text = settings_text();
-        changed += text != seen;
-        seen = text;
-        return round_on_disk();
-    });
+    KillResult r = kill_writers(
+        200, 7, [this](int k) { write_round(k); },
+        [&] {
+            std::string text = settings_text();
+            changed += text != seen;
+            seen = text;
+            return round_on_disk();
+        });
     EXPECT_EQ(r.kills, 200);
     EXPECT_EQ(r.first_bad, -1) << settings_text();
     EXPECT_GT(changed, 200 / 4);  // the kills met writes in progress
     // What killed writes left beside the file goes with the next write.
     write_round(1000000);
     EXPECT_EQ(directory_entries(windows()), entries);
-    std::printf("settings: %d of %d kills after a changed file (a round took %ld us)\n", changed,
-                r.kills, r.round_us);
+    std::printf("settings: %d of %d kills after a changed file (a round took %ld us)\n", changed, r.kills,
+                r.round_us);
 }
 
 TEST_F(SettingsCrash, AFullDiskKeepsTheOldFileAndLeavesNothingBeside) {

@@ -12,9 +12,15 @@ TEST(Encoding, SystemTextsBecomeShiftJis) {
 
 TEST(Encoding, ShiftJisToUtf8ReplacesWhatDoesNotDecode) {
     char out[64];
-    host_sjis_to_utf8("\x83\x74" "A", out, sizeof out);
+    host_sjis_to_utf8(
+        "\x83\x74"
+        "A",
+        out, sizeof out);
     EXPECT_STREQ(out, "フA");
-    host_sjis_to_utf8("A\x85" "B", out, sizeof out);  // 0x85 0x42 has no character
+    host_sjis_to_utf8(
+        "A\x85"
+        "B",
+        out, sizeof out);  // 0x85 0x42 has no character
     EXPECT_NE(std::strstr(out, "\xEF\xBF\xBD"), nullptr);
 }
 

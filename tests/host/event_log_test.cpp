@@ -37,8 +37,8 @@ TEST(EventLog, ControlBytesAreWrittenEscaped) {
     headless_reset();
     host_log("scenario: load \"%s\"", "a\x1b[2J\rb\x7f");
     host_log("box [t] %s", "first\nsecond");
-    EXPECT_EQ(event_log_lines(), (std::vector<std::string>{"scenario: load \"a\\x1B[2J\\x0Db\\x7F\"",
-                                                           "box [t] first\nsecond"}));
+    EXPECT_EQ(event_log_lines(),
+              (std::vector<std::string>{"scenario: load \"a\\x1B[2J\\x0Db\\x7F\"", "box [t] first\nsecond"}));
     headless_reset();
 }
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "host/host.h"
 #include "host/common/event_log.h"
 #include "host/headless/headless.h"
+#include "host/host.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -80,10 +80,10 @@ TEST(FileView, RefusesPathsThatLeaveTheMappedDrives) {
         "C:\\..\\..\\outside.txt",
         "up\\outside.txt",
         "link.txt",
-        "dangling",             // writing through it would create a file outside
-        "/etc/passwd",          // a host path
+        "dangling",              // writing through it would create a file outside
+        "/etc/passwd",           // a host path
         "\\\\server\\share\\f",  // a network path
-        "E:\\file",             // no such drive
+        "E:\\file",              // no such drive
         "",
         "bad\x01name",
         "name:stream",
@@ -177,7 +177,7 @@ TEST(FileView, DirectoriesAndFiles) {
     EXPECT_FALSE(dirs.dir.exists("medium/b.txt"));
 
     EXPECT_FALSE(host_remove_directory("C:\\Novari"));  // not empty
-    EXPECT_FALSE(host_delete_file("C:\\Novari"));      // a directory
+    EXPECT_FALSE(host_delete_file("C:\\Novari"));       // a directory
     EXPECT_TRUE(host_delete_file("C:\\Novari\\a.txt"));
     EXPECT_TRUE(host_remove_directory("C:\\NOVARI"));
     EXPECT_FALSE(host_remove_directory("D:\\"));

@@ -19,8 +19,7 @@ TEST(HeadlessBox, AnswersComeFromTheQueueThenTheScriptThenTheDefault) {
     // The next answer is not due yet: the box waits for it as time moves.
     EXPECT_EQ(host_message_box(HOST_NO_WINDOW, "c", "t", MB_YESNO), IDNO);
     EXPECT_EQ(headless_now_ms(), 100u);
-    std::vector<std::string> expected = {"box [t] a -> No", "box [t] b -> Cancel",
-                                         "box [t] c -> No"};
+    std::vector<std::string> expected = {"box [t] a -> No", "box [t] b -> Cancel", "box [t] c -> No"};
     EXPECT_EQ(event_log_lines(), expected);
     headless_reset();
 }
@@ -35,7 +34,7 @@ TEST(HeadlessBox, AnUnansweredBoxEndsARunWhoseScriptIsDone) {
     } cases[] = {
         {nullptr, 0, IDOK},
         {"wait 5\nanswer cancel", 0, IDCANCEL},  // the box waits for the script
-        {"wait 5", 0, -1},  // ... and ends once the script has nothing left
+        {"wait 5", 0, -1},                       // ... and ends once the script has nothing left
         {"answer cancel", 0, IDCANCEL},
         {"", 0, -1},
         {"answer ok\nanswer ok", 2, -1},

@@ -17,9 +17,8 @@ void tick() { ++ticks; }
 
 std::string describe(const HostMessage& m) {
     char text[96];
-    std::snprintf(text, sizeof text, "%llu %x %lx %lx",
-                  static_cast<unsigned long long>(headless_now_ms()), m.message,
-                  static_cast<unsigned long>(m.wparam), static_cast<unsigned long>(m.lparam));
+    std::snprintf(text, sizeof text, "%llu %x %lx %lx", static_cast<unsigned long long>(headless_now_ms()),
+                  m.message, static_cast<unsigned long>(m.wparam), static_cast<unsigned long>(m.lparam));
     return text;
 }
 
@@ -75,25 +74,23 @@ TEST_F(ScriptTest, BadLinesAreRefusedWithTheirLineNumber) {
 
 TEST_F(ScriptTest, AMissingFileIsAnError) {
     EXPECT_FALSE(headless_load_script("/nonexistent/script.txt"));
-    EXPECT_NE(std::string(headless_script_error()).find("/nonexistent/script.txt"),
-              std::string::npos);
+    EXPECT_NE(std::string(headless_script_error()).find("/nonexistent/script.txt"), std::string::npos);
 }
 
 TEST_F(ScriptTest, KeysAndThePointerBecomeMessagesAtTheirTimes) {
     ASSERT_TRUE(host_timer_start(20, tick));
     ASSERT_TRUE(headless_set_script(
-        "press Shift\nwait 2\npress numpad7\nrelease shift\nmove 10 20\nclick right 5 6",
-        "s"));
+        "press Shift\nwait 2\npress numpad7\nrelease shift\nmove 10 20\nclick right 5 6", "s"));
     run_until(200);
     EXPECT_EQ(host_key_state(VK_SHIFT), 0);
     std::vector<std::string> expected = {
-        "0 100 10 1",                 // Shift down
-        "40 100 67 1",                // numpad 7
-        "40 101 10 c0000001",         // Shift up
-        "40 200 0 14000a",            // the pointer at (10, 20)
-        "40 200 0 60005",             // moved for the click
-        "40 204 2 60005",             // right down, held two ticks
-        "80 205 0 60005",             // right up
+        "0 100 10 1",          // Shift down
+        "40 100 67 1",         // numpad 7
+        "40 101 10 c0000001",  // Shift up
+        "40 200 0 14000a",     // the pointer at (10, 20)
+        "40 200 0 60005",      // moved for the click
+        "40 204 2 60005",      // right down, held two ticks
+        "80 205 0 60005",      // right up
     };
     EXPECT_EQ(got, expected);
     EXPECT_EQ(ticks, 10);
@@ -120,8 +117,7 @@ TEST_F(ScriptTest, KeyMessagesOfAltF10AndModifiers) {
         {"press Alt\nrelease F\nrelease Alt\npress F",
          {"0 104 12 20000001", "0 105 46 e0000001", "0 105 12 c0000001", "0 100 46 1"}},
         {"press Shift\nmove 1 2\npress Ctrl\nclick left 1 2",
-         {"0 100 10 1", "0 200 4 20001", "0 100 11 1", "0 200 c 20001", "0 201 d 20001",
-          "40 202 c 20001"}},
+         {"0 100 10 1", "0 200 4 20001", "0 100 11 1", "0 200 c 20001", "0 201 d 20001", "40 202 c 20001"}},
         // The wheel where the pointer is, a notch WHEEL_DELTA (0x78) in the high word.
         {"move 3 4\nwheel up\nwheel down 2", {"0 200 0 40003", "0 20a 780000 40003", "0 20a ff100000 40003"}},
         // A pad's buttons as the keys, a key held by two going up with the last.
@@ -194,8 +190,10 @@ TEST_F(ScriptTest, UntilLooksFromWhereTheLastUntilStopped) {
     // the first, and the second until finds the other one after it.
     host_log("menu: offered 1");
     host_log("menu: offered 2");
-    ASSERT_TRUE(headless_set_script("until offered\npress A\nuntil offered\npress B\nuntil offered 1\n"
-                                    "press C\nwait 100", "s"));
+    ASSERT_TRUE(
+        headless_set_script("until offered\npress A\nuntil offered\npress B\nuntil offered 1\n"
+                            "press C\nwait 100",
+                            "s"));
     std::vector<std::string> keys = read_pages(1000);
     ASSERT_GE(keys.size(), 3u);
     EXPECT_EQ(keys[0], "down 65");

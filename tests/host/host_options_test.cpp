@@ -62,8 +62,7 @@ TEST(HostOptions, ThePrefixComesFromTheOptionThenTheEnvironment) {
 }
 
 TEST(HostOptions, StartingWithoutAPrefixFails) {
-    std::vector<std::vector<std::string>> refused = {{"prog", "--prefix"}, {"prog", "--prefix="},
-                                                     {"prog"}};
+    std::vector<std::vector<std::string>> refused = {{"prog", "--prefix"}, {"prog", "--prefix="}, {"prog"}};
     unsetenv("NOVARI_PREFIX");
     unsetenv("XDG_DATA_HOME");
     unsetenv("HOME");

@@ -20,7 +20,7 @@ struct MenuModelTest : ::testing::Test {
 TEST_F(MenuModelTest, TakesOnlyListsThatNest) {
     const HostMenuItem good[] = {item(HOST_MENU_SUBMENU), item(HOST_MENU_COMMAND, 5),
                                  item(HOST_MENU_SUBMENU), item(HOST_MENU_COMMAND, 6),
-                                 item(HOST_MENU_END), item(HOST_MENU_END)};
+                                 item(HOST_MENU_END),     item(HOST_MENU_END)};
     ASSERT_TRUE(menu_model_set(WINDOW, good, 6, -1));
     const struct {
         const char* name;

@@ -50,8 +50,7 @@ TEST(MidiFile, SimultaneousEventsKeepTrackOrder) {
 
 TEST(MidiFile, RunningStatusAndNoteOnWithoutVelocity) {
     TrackBuilder t;
-    t.raw(0, {0x93, 60, 100}).raw(10, {60, 0}).raw(10, {64, 90}).raw(0, {0xC3, 4}).raw(0, {5})
-        .end(0);
+    t.raw(0, {0x93, 60, 100}).raw(10, {60, 0}).raw(10, {64, 90}).raw(0, {0xC3, 4}).raw(0, {5}).end(0);
     MidiFile file = read_ok(midi_file(0, 96, {t}));
     ASSERT_EQ(file.events.size(), 5u);
     EXPECT_EQ(file.events[1].status, 0x83);  // velocity 0 became a note-off
@@ -177,10 +176,21 @@ TEST(MidiFile, FilesThatAreNotPlayableAreRefused) {
         {"not MThd", with(0, 'X')},
         {"header length below 6", with(7, 5)},
         {"format 2", with(9, 2)},
-        {"division 0", [&] { Bytes b = with(12, 0); b[13] = 0; return b; }()},
-        {"SMPTE with 0 ticks a frame", [&] { Bytes b = with(12, 0xE7); b[13] = 0; return b; }()},
+        {"division 0",
+         [&] {
+             Bytes b = with(12, 0);
+             b[13] = 0;
+             return b;
+         }()},
+        {"SMPTE with 0 ticks a frame",
+         [&] {
+             Bytes b = with(12, 0xE7);
+             b[13] = 0;
+             return b;
+         }()},
         {"no tracks", Bytes(good.begin(), good.begin() + 14)},
-        {"RIFF without data", {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'R', 'M', 'I', 'D', 'L', 'I', 'S', 'T', 0xFF, 0xFF, 0xFF, 0x7F}},
+        {"RIFF without data",
+         {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'R', 'M', 'I', 'D', 'L', 'I', 'S', 'T', 0xFF, 0xFF, 0xFF, 0x7F}},
     };
     for (const Case& c : cases) {
         MidiFile file;

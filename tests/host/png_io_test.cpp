@@ -23,8 +23,8 @@ TEST(PngIo, IndexedPicturesRoundTripAtEveryBitDepth) {
         SCOPED_TRACE(depth);
         const int width = 13, height = 5, colours = 1 << depth;
         std::vector<uint8_t> pixels = ramp(width, height, colours), file;
-        ASSERT_TRUE(png_encode_indexed(width, height, pixels.data(), width, palette, colours,
-                                       depth, &file, nullptr));
+        ASSERT_TRUE(
+            png_encode_indexed(width, height, pixels.data(), width, palette, colours, depth, &file, nullptr));
         PngImage image;
         ASSERT_TRUE(png_read_memory(file.data(), file.size(), &image, nullptr));
         EXPECT_TRUE(image.indexed);

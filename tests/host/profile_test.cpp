@@ -93,10 +93,8 @@ TEST(Profile, IntegersAsGetPrivateProfileInt) {
         const char* value;
         uint32_t expected;
     } cases[] = {
-        {"42", 42},           {"  7", 7},        {"+5", 5},
-        {"-1", 0xFFFFFFFFu},  {"12abc", 12},     {"abc", 0},
-        {"", 0},              {"-", 0},          {"4294967297", 1},
-        {"0x10", 0},          {"1 2", 1},
+        {"42", 42}, {"  7", 7}, {"+5", 5},         {"-1", 0xFFFFFFFFu}, {"12abc", 12}, {"abc", 0},
+        {"", 0},    {"-", 0},   {"4294967297", 1}, {"0x10", 0},         {"1 2", 1},
     };
     for (const Case& c : cases) EXPECT_EQ(profile_parse_int(c.value), c.expected) << c.value;
 }

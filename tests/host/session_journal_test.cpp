@@ -39,8 +39,8 @@ void record_session() {
     journal_key(3, VK_RETURN, true);
     journal_key(5, VK_RETURN, false);
     journal_move(5, 100, 200);
-    journal_move(6, 100, 200);   // no move: not written
-    journal_move(9, 700, -3);    // outside: at the picture's edge
+    journal_move(6, 100, 200);  // no move: not written
+    journal_move(9, 700, -3);   // outside: at the picture's edge
     journal_button(12, MK_RBUTTON, true, 320, 240);
     journal_button(12, MK_RBUTTON, false, 321, 240);
     journal_key(12, VK_F1 + 11, true);
@@ -85,10 +85,11 @@ TEST_F(JournalTest, TheOptionsWindowGivesTheOptionsChangedAndItsAnswer) {
     journal_options(10, before, after, true);
     journal_options(12, before, after, false);  // cancelled: nothing changed
     journal_options(12, before, before, true);
-    EXPECT_EQ(lines(),
-              "wait 10\noption volume 40\noption scaling whole\noption text instant\n"
-              "option auto on\noption size 1920x1200\noption soundfont /usr/share/sounds/sf2/a b.sf2\nanswer OK\n"
-              "wait 2\nanswer Cancel\nanswer OK\n");
+    EXPECT_EQ(
+        lines(),
+        "wait 10\noption volume 40\noption scaling whole\noption text instant\n"
+        "option auto on\noption size 1920x1200\noption soundfont /usr/share/sounds/sf2/a b.sf2\nanswer OK\n"
+        "wait 2\nanswer Cancel\nanswer OK\n");
     ASSERT_TRUE(headless_load_script(dir.path("session.txt").c_str())) << headless_script_error();
 }
 
@@ -134,17 +135,17 @@ TEST_F(JournalTest, TheReplayGivesTheInputBackAtTheTicksItWasTaken) {
         EXPECT_EQ(taken[i].tick, want[i].tick) << i;
         EXPECT_EQ(taken[i].message.message, want[i].message) << i;
         EXPECT_EQ(taken[i].message.wparam, want[i].wparam) << i;
-        EXPECT_EQ(static_cast<uint32_t>(taken[i].message.lparam),
-                  static_cast<uint32_t>(want[i].lparam)) << i;
+        EXPECT_EQ(static_cast<uint32_t>(taken[i].message.lparam), static_cast<uint32_t>(want[i].lparam)) << i;
     }
 }
 
 TEST_F(JournalTest, TheMachinesReadingsComeInTheirOrderWhereverTheyStand) {
     HostDateTime fixed{2001, 2, 6, 3, 4, 5, 6, 7};
     headless_set_local_time(&fixed);
-    ASSERT_TRUE(headless_set_script("wait 100\ntime 2027-01-02 09:05:07\nseed 7\n"
-                                    "time 2027-12-31 23:59:59.999\nseed 4294967295\n",
-                                    "s"));
+    ASSERT_TRUE(
+        headless_set_script("wait 100\ntime 2027-01-02 09:05:07\nseed 7\n"
+                            "time 2027-12-31 23:59:59.999\nseed 4294967295\n",
+                            "s"));
     HostDateTime t{};
     host_local_time(&t);
     EXPECT_EQ(journal_time_text(t), "2027-01-02 09:05:07.000");

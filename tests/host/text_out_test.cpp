@@ -40,7 +40,9 @@ TEST(TextOutLine, UTF8WithoutControlCharactersCutBetweenCharacters) {
         const char* line;
     } cases[] = {
         {"夏の朝。", 100, "夏の朝。\n"},
-        {"a\tb\rc\x7f" "d", 100, "abcd\n"},
+        {"a\tb\rc\x7f"
+         "d",
+         100, "abcd\n"},
         // Room for two three-byte characters and the line feed.
         {"灯台の", 8, "灯台\n"},
         {"灯台の", 6, "灯\n"},

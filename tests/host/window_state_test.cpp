@@ -48,8 +48,8 @@ TEST_F(WindowState, ASizeIsKeptOverFullScreenAndRefusedWhenNotPositive) {
     host_show_window(window, true);
     sizes_sent.clear();
     host_set_client_size(window, 1280, 800);
-    host_set_client_size(window, 0, 800);  // refused
-    host_set_client_size(window, 960, -1);  // refused
+    host_set_client_size(window, 0, 800);        // refused
+    host_set_client_size(window, 960, -1);       // refused
     host_set_client_size(window + 1, 320, 200);  // not the window
     EXPECT_EQ(client_size(window), std::make_pair(1280, 800));
     ASSERT_TRUE(host_set_full_screen(window, true));
@@ -62,9 +62,8 @@ TEST_F(WindowState, ASizeIsKeptOverFullScreenAndRefusedWhenNotPositive) {
 }
 
 TEST_F(WindowState, TheStripOverFullScreenComesOnlyInFullScreen) {
-    static const HostMenuItem items[] = {{HOST_MENU_SUBMENU, 0, "&File"},
-                                         {HOST_MENU_COMMAND, 1, "E&xit"},
-                                         {HOST_MENU_END, 0, nullptr}};
+    static const HostMenuItem items[] = {
+        {HOST_MENU_SUBMENU, 0, "&File"}, {HOST_MENU_COMMAND, 1, "E&xit"}, {HOST_MENU_END, 0, nullptr}};
     ASSERT_TRUE(host_set_menu(window, items, 3, 0));
     EXPECT_EQ(host_menu_bar_height(window), HOST_MENU_BAR_HEIGHT);
     EXPECT_EQ(host_menu_bar_height(window + 1), 0);

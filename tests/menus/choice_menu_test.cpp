@@ -219,7 +219,8 @@ TEST_F(ChoiceMenu, LongItemsAreCutToSeventySixColumns) {
         EXPECT_EQ(at(608, y), BACKGROUND);
     }
     for (int y = 220; y < 260; ++y)
-        for (int x = 616; x < 640; ++x) ASSERT_EQ(at(x, y), BACKGROUND) << "the text is cut at the menu's width";
+        for (int x = 616; x < 640; ++x)
+            ASSERT_EQ(at(x, y), BACKGROUND) << "the text is cut at the menu's width";
 }
 
 }  // namespace

@@ -31,11 +31,9 @@ GmwPicture plain(int width, int height, uint8_t colour) {
     return p;
 }
 
-GmwButton button(int id, int x, int y, int w, int h, int look, int left, int right, int up,
-                 int down) {
-    return GmwButton{int16_t(id), int16_t(x), int16_t(y),    int16_t(w),
-                     int16_t(h),  int16_t(look), 0,          int16_t(left),
-                     int16_t(right), int16_t(up), int16_t(down)};
+GmwButton button(int id, int x, int y, int w, int h, int look, int left, int right, int up, int down) {
+    return GmwButton{int16_t(id), int16_t(x),    int16_t(y),     int16_t(w),  int16_t(h),   int16_t(look),
+                     0,           int16_t(left), int16_t(right), int16_t(up), int16_t(down)};
 }
 
 // Origin column 10, row 100. Button 1 (pixels 80..111, 100..119) takes its
@@ -92,8 +90,7 @@ protected:
         view->dir.write("medium/MENU.GMW", std::string(file.begin(), file.end()));
     }
     // Runs the script up to the menu's start (a pointer placed), then the menu.
-    int run(const std::string& before, const std::string& during, int x = -1, int y = -1,
-            int initial = -1) {
+    int run(const std::string& before, const std::string& during, int x = -1, int y = -1, int initial = -1) {
         if (!before.empty()) {
             script(before);
             finish_script();
@@ -149,9 +146,9 @@ TEST_F(GraphicalMenu, KeyboardWalksTheNeighboursAndDrawsEachLook) {
     finish_script();
     EXPECT_EQ(result, 1);
     // The unhighlight hook still sees the button it leaves.
-    EXPECT_EQ(hooks, (Hooks{"hi 1 " + std::string(SJ("ロード")), "un 1",
-                            "hi 2 " + std::string(SJ("スタート")), "un 2", "hi 3 -", "un 3",
-                            "hi 1 " + std::string(SJ("ロード"))}));
+    EXPECT_EQ(hooks,
+              (Hooks{"hi 1 " + std::string(SJ("ロード")), "un 1", "hi 2 " + std::string(SJ("スタート")),
+                     "un 2", "hi 3 -", "un 3", "hi 1 " + std::string(SJ("ロード"))}));
     EXPECT_EQ(looks, (std::vector<int>{OTHER, MENU, MENU, LOOK, MENU, MENU, OTHER, MENU}));
     // Decided: the chosen button shows its normal look again.
     EXPECT_EQ(at(85, 105), MENU);
@@ -160,8 +157,8 @@ TEST_F(GraphicalMenu, KeyboardWalksTheNeighboursAndDrawsEachLook) {
 
 TEST_F(GraphicalMenu, PointerMovesFromButtonToButtonAndClicks) {
     EXPECT_EQ(run("move 85 105\n", "idle\nmove 120 105\nidle\nclick left 120 105\n"), 2);
-    EXPECT_EQ(hooks, (Hooks{"hi 1 " + std::string(SJ("ロード")), "un 1",
-                            "hi 2 " + std::string(SJ("スタート"))}));
+    EXPECT_EQ(hooks,
+              (Hooks{"hi 1 " + std::string(SJ("ロード")), "un 1", "hi 2 " + std::string(SJ("スタート"))}));
     EXPECT_EQ(at(85, 105), MENU);
     EXPECT_EQ(at(120, 105), MENU) << "the chosen button's look was put back";
     // A look of 0 changes nothing but still runs the hook.
@@ -278,7 +275,9 @@ TEST_F(GraphicalMenu, DamagedFilesAreRefusedWithABox) {
         EXPECT_EQ(run("", ""), GRAPHICAL_MENU_REFUSED) << c.what;
         std::string log;
         for (const std::string& line : event_log_lines()) log += line + "\n";
-        EXPECT_NE(log.find("box [novari] メニューファイルが壊れています\nmenu.gmw -> OK"), std::string::npos) << c.what << "\n" << log;
+        EXPECT_NE(log.find("box [novari] メニューファイルが壊れています\nmenu.gmw -> OK"), std::string::npos)
+            << c.what << "\n"
+            << log;
         EXPECT_EQ(loaded_menu_header(), nullptr);
     }
 }

@@ -15,9 +15,9 @@ namespace {
 Bytes ensemble(bool other_sysex) {
     TrackBuilder t;
     if (other_sysex) t.raw(0, {0xF0, 0x05, 0x41, 0x10, 0x42, 0x12, 0xF7});  // not a reset
-    t.raw(0, {0xB0, 0, 8}).raw(0, {0xC0, 48});   // bank 8, strings
-    t.raw(0, {0xC1, 73}).raw(0, {0xC9, 25});     // flute; drum kit 25
-    t.raw(0, {0xB2, 0, 99}).raw(0, {0xC2, 33});  // a bank no soundfont has
+    t.raw(0, {0xB0, 0, 8}).raw(0, {0xC0, 48});                              // bank 8, strings
+    t.raw(0, {0xC1, 73}).raw(0, {0xC9, 25});                                // flute; drum kit 25
+    t.raw(0, {0xB2, 0, 99}).raw(0, {0xC2, 33});                             // a bank no soundfont has
     for (int beat = 0; beat < 16; ++beat) {
         if (beat == 8) t.raw(0, {0xC1, 24});  // guitar from the middle
         for (int ch = 0; ch < 3; ++ch) t.note_on(0, ch, 48 + ch * 7 + beat % 5, 100);

@@ -12,9 +12,7 @@
 
 namespace {
 
-std::string temp_path(const char* name) {
-    return std::string(NOVARI_BINARY_DIR) + "/" + name;
-}
+std::string temp_path(const char* name) { return std::string(NOVARI_BINARY_DIR) + "/" + name; }
 
 std::vector<uint8_t> read_all(const std::string& path) {
     std::vector<uint8_t> out;
@@ -29,7 +27,7 @@ std::vector<uint8_t> read_all(const std::string& path) {
 uint32_t le32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24; }
 
 TEST(MidiWav, RendersTheTunesLengthWithSound) {
-    ViewDirs dirs;  // the settings are looked up in this prefix
+    ViewDirs dirs;                      // the settings are looked up in this prefix
     Bytes tune = midi_test_tune(1500);  // a chord for 0.75 s, then silence to 1.5 s
     std::string out = temp_path("midi_wav_test.wav");
     uint64_t frames = 0;
@@ -77,8 +75,7 @@ TEST(MidiWav, WhatCannotBeRenderedLeavesNoFile) {
     for (const Case& c : cases) {
         uint64_t frames = 0;
         const char* error = "";
-        EXPECT_FALSE(render_midi_wav(c.data.data(), c.data.size(), c.out.c_str(), &frames, &error))
-            << c.name;
+        EXPECT_FALSE(render_midi_wav(c.data.data(), c.data.size(), c.out.c_str(), &frames, &error)) << c.name;
         if (c.error) {
             EXPECT_STREQ(error, c.error) << c.name;
         } else {
@@ -90,8 +87,7 @@ TEST(MidiWav, WhatCannotBeRenderedLeavesNoFile) {
 
 TEST(MidiWav, TheSoundfontTheSettingsNameIsUsed) {
     ViewDirs dirs;
-    ASSERT_TRUE(host_write_profile_string("Port", "SoundFont", "/nonexistent/none.sf2",
-                                          "RIVOVORO.INI"));
+    ASSERT_TRUE(host_write_profile_string("Port", "SoundFont", "/nonexistent/none.sf2", "RIVOVORO.INI"));
     Bytes tune = midi_test_tune(100);
     std::string out = temp_path("midi_wav_font.wav");
     uint64_t frames = 0;

@@ -61,8 +61,7 @@ using Lines = std::vector<std::string>;
 TEST_F(Music, ATuneIsOpenedAndPlayedFromItsStart) {
     forget_commands();
     play_music("@a:music01");
-    EXPECT_EQ(commands(), (Lines{"midi open D:\\music01.mid -> 1 (1000 ms)", "midi seek 1",
-                                 "midi play 1"}));
+    EXPECT_EQ(commands(), (Lines{"midi open D:\\music01.mid -> 1 (1000 ms)", "midi seek 1", "midi play 1"}));
     EXPECT_STREQ(current_tune(), "@a:music01.mid");
     EXPECT_EQ(music_device(), 1u);
     EXPECT_EQ(music_loop_flag(), 1);
@@ -84,9 +83,8 @@ TEST_F(Music, ANewTuneClosesTheOldOneAndIgnoresTheNotificationsThatCauses) {
     play_music("@a:music02");
     // The stop and close post aborted-play notifications for device 1; they
     // are taken while busy and restart nothing.
-    EXPECT_EQ(commands(), (Lines{"midi stop 1", "midi close 1",
-                                 "midi open D:\\music02.mid -> 2 (3000 ms)", "midi seek 2",
-                                 "midi play 2"}));
+    EXPECT_EQ(commands(), (Lines{"midi stop 1", "midi close 1", "midi open D:\\music02.mid -> 2 (3000 ms)",
+                                 "midi seek 2", "midi play 2"}));
     EXPECT_STREQ(previous_tune(), "@a:music01.mid");
     pump_messages();
     EXPECT_TRUE(commands().empty());
@@ -140,8 +138,7 @@ TEST_F(Music, StopThenBringBackPlaysThePreviousTuneLooping) {
     EXPECT_STREQ(previous_tune(), "@a:music00.mid");
     forget_commands();
     play_music("*");
-    EXPECT_EQ(commands(), (Lines{"midi open D:\\music00.mid -> 2 (500 ms)", "midi seek 2",
-                                 "midi play 2"}));
+    EXPECT_EQ(commands(), (Lines{"midi open D:\\music00.mid -> 2 (500 ms)", "midi seek 2", "midi play 2"}));
     EXPECT_STREQ(current_tune(), "@a:music00.mid");
     EXPECT_EQ(music_loop_flag(), 1);  // the loop flag comes from "*" itself
     wait_ticks(30);
@@ -209,8 +206,7 @@ TEST_F(Music, FailedCommandsAreRetriedAfterAPause) {
     uint64_t start = headless_now_ms();
     play_music("@a:music01");
     EXPECT_EQ(commands(), (Lines{"midi open D:\\music01.mid -> 1 (1000 ms)", "midi seek 1",
-                                 "midi play 1 -> error 300", "midi play 1 -> error 300",
-                                 "midi play 1"}));
+                                 "midi play 1 -> error 300", "midi play 1 -> error 300", "midi play 1"}));
     EXPECT_EQ(headless_now_ms() - start, 2u * 50 * 20);
     EXPECT_EQ(music_device(), 1u);
 
@@ -236,11 +232,15 @@ TEST_F(Music, TheNotificationHandlerActsOnTheOpenDevicesIdWhateverTheKind) {
         {"end", "@a:music01", MM_MCINOTIFY, HOST_MIDI_NOTIFY_SUCCESSFUL, 1, 1, restart},
         {"aborted", "@a:music01", MM_MCINOTIFY, HOST_MIDI_NOTIFY_ABORTED, 1, 1, restart},
         {"superseded", "@a:music01", MM_MCINOTIFY, HOST_MIDI_NOTIFY_SUPERSEDED, 1, 1, restart},
-        {"high word set", "@a:music01", MM_MCINOTIFY, HOST_MIDI_NOTIFY_SUCCESSFUL, 0x70000001, 1,
-         restart},
+        {"high word set", "@a:music01", MM_MCINOTIFY, HOST_MIDI_NOTIFY_SUCCESSFUL, 0x70000001, 1, restart},
         {"another device", "@a:music01", MM_MCINOTIFY, HOST_MIDI_NOTIFY_SUCCESSFUL, 2, 0, {}},
         {"another message", "@a:music01", WM_TIMER, HOST_MIDI_NOTIFY_SUCCESSFUL, 1, 0, {}},
-        {"tune played once", "@a:music00", MM_MCINOTIFY, HOST_MIDI_NOTIFY_SUCCESSFUL, 1, 1,
+        {"tune played once",
+         "@a:music00",
+         MM_MCINOTIFY,
+         HOST_MIDI_NOTIFY_SUCCESSFUL,
+         1,
+         1,
          {"midi stop 1", "midi close 1"}},
         {"nothing open", nullptr, MM_MCINOTIFY, HOST_MIDI_NOTIFY_SUCCESSFUL, 0, 0, {}},
     };

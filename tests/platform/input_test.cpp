@@ -35,11 +35,10 @@ TEST_F(InputTest, OnlyTrackedKeysShowAsHeld) {
         int vk;
         int held;
     } cases[] = {
-        {VK_BACK, 1}, {VK_TAB, 1},   {VK_CLEAR, 1},  {VK_RETURN, 1}, {VK_ESCAPE, 1},
-        {VK_SPACE, 1}, {VK_DOWN, 1}, {0x29, 0},      {0x2C, 0},      {VK_INSERT, 1},
-        {'8', 1},     {'9', 0},      {0x3A, 0},      {0x40, 1},      {'Z', 1},
-        {0x5B, 0},    {VK_NUMPAD0, 1}, {VK_DIVIDE, 1}, {VK_F1, 0},   {VK_SHIFT, 0},
-        {0x7F, 0},    {0xE5, 0},
+        {VK_BACK, 1}, {VK_TAB, 1},   {VK_CLEAR, 1}, {VK_RETURN, 1}, {VK_ESCAPE, 1},  {VK_SPACE, 1},
+        {VK_DOWN, 1}, {0x29, 0},     {0x2C, 0},     {VK_INSERT, 1}, {'8', 1},        {'9', 0},
+        {0x3A, 0},    {0x40, 1},     {'Z', 1},      {0x5B, 0},      {VK_NUMPAD0, 1}, {VK_DIVIDE, 1},
+        {VK_F1, 0},   {VK_SHIFT, 0}, {0x7F, 0},     {0xE5, 0},
     };
     for (const Case& c : cases) {
         clear_keys();
@@ -55,12 +54,15 @@ TEST_F(InputTest, KeysGiveTheirPadBits) {
         int vk;
         int bits;
     } cases[] = {
-        {VK_ESCAPE, PAD_CANCEL}, {VK_NUMPAD0, PAD_CANCEL}, {VK_INSERT, PAD_CANCEL},
-        {'Z', PAD_CANCEL},       {VK_SPACE, PAD_DECIDE},   {VK_RETURN, PAD_DECIDE},
-        {'X', PAD_DECIDE},       {VK_RIGHT, PAD_RIGHT},    {VK_NUMPAD0 + 6, PAD_RIGHT},
-        {VK_LEFT, PAD_LEFT},     {VK_NUMPAD0 + 4, PAD_LEFT}, {VK_DOWN, PAD_DOWN},
-        {VK_NUMPAD0 + 2, PAD_DOWN}, {VK_UP, PAD_UP},       {VK_NUMPAD0 + 8, PAD_UP},
-        {VK_TAB, PAD_TAB},       {VK_BACK, PAD_BACK_TAB},  {'A', 0},
+        {VK_ESCAPE, PAD_CANCEL},     {VK_NUMPAD0, PAD_CANCEL},
+        {VK_INSERT, PAD_CANCEL},     {'Z', PAD_CANCEL},
+        {VK_SPACE, PAD_DECIDE},      {VK_RETURN, PAD_DECIDE},
+        {'X', PAD_DECIDE},           {VK_RIGHT, PAD_RIGHT},
+        {VK_NUMPAD0 + 6, PAD_RIGHT}, {VK_LEFT, PAD_LEFT},
+        {VK_NUMPAD0 + 4, PAD_LEFT},  {VK_DOWN, PAD_DOWN},
+        {VK_NUMPAD0 + 2, PAD_DOWN},  {VK_UP, PAD_UP},
+        {VK_NUMPAD0 + 8, PAD_UP},    {VK_TAB, PAD_TAB},
+        {VK_BACK, PAD_BACK_TAB},     {'A', 0},
     };
     for (const Case& c : cases) {
         clear_keys();
@@ -155,15 +157,11 @@ TEST_F(InputTest, PositionsScaleFromTheClientAndClamp) {
     struct Case {
         int width, height, cx, cy, x, y;
     } cases[] = {
-        {640, 400, 0, 0, 0, 0},
-        {640, 400, 639, 399, 639, 399},
-        {1280, 800, 639, 399, 319, 199},
-        {1280, 800, 1279, 799, 639, 399},
-        {960, 600, 959, 599, 639, 399},
-        {960, 600, 481, 300, 320, 200},
-        {640, 400, 700, 450, 639, 399},   // beyond the client: clamped
-        {1280, 800, 2000, 900, 639, 399},
-        {640, 400, 0xFFFF, 0xFFFF, 639, 399},
+        {640, 400, 0, 0, 0, 0},           {640, 400, 639, 399, 639, 399},
+        {1280, 800, 639, 399, 319, 199},  {1280, 800, 1279, 799, 639, 399},
+        {960, 600, 959, 599, 639, 399},   {960, 600, 481, 300, 320, 200},
+        {640, 400, 700, 450, 639, 399},  // beyond the client: clamped
+        {1280, 800, 2000, 900, 639, 399}, {640, 400, 0xFFFF, 0xFFFF, 639, 399},
     };
     for (const Case& c : cases) {
         int32_t x = -1, y = -1;
@@ -183,10 +181,10 @@ TEST_F(InputTest, FullScreenPositionsTakeThePictureTopAndMoveTheStrip) {
         {false, 40, 100, 40, 100, 0, 0},
         {false, 40, 100, 439, 100, 399, 0},
         {false, 40, 100, 470, 100, 399, 0},
-        {false, 40, 100, 25, 100, 0, 0},   // in the band, below the strip's rows
-        {false, 40, 100, 19, 100, 0, 1},   // in the strip's rows: it slides in
-        {true, 20, 100, 0, 100, 0, 0},     // in the band under the strip: it stays
-        {true, 20, 100, 20, 100, 0, -1},   // over the picture: it slides out
+        {false, 40, 100, 25, 100, 0, 0},  // in the band, below the strip's rows
+        {false, 40, 100, 19, 100, 0, 1},  // in the strip's rows: it slides in
+        {true, 20, 100, 0, 100, 0, 0},    // in the band under the strip: it stays
+        {true, 20, 100, 20, 100, 0, -1},  // over the picture: it slides out
         {true, 20, 700, 30, 639, 10, -1},
         {true, 20, 100, 0xFFFB, 100, 399, -1},
     };
@@ -293,7 +291,7 @@ TEST_F(InputTest, WheelTurnsAddUpToNotchesAndKeyPressesAreCounted) {
     EXPECT_EQ(take_wheel_notches(), -2);  // 130 - 480: the rest, -110, waits
     EXPECT_EQ(take_wheel_notches(), 0);
     key(VK_PRIOR, true);
-    key(VK_PRIOR, true);  // an auto-repeat
+    key(VK_PRIOR, true);   // an auto-repeat
     key(VK_F1 + 1, true);  // a key the table does not track
     pump_messages();
     EXPECT_EQ(take_key_presses(VK_PRIOR), 2);
@@ -305,15 +303,16 @@ TEST_F(InputTest, WheelTurnsAddUpToNotchesAndKeyPressesAreCounted) {
 }
 
 TEST_F(InputTest, CtrlCountsAsHeldAloneUntilAnotherKeyOrACommandComes) {
-    script("press Ctrl\nwait 10\npress O\nwait 1\nrelease O\nrelease Ctrl\nwait 1\npress Ctrl\n"
-           "wait 3\nrelease Ctrl\nwait 1\npress Ctrl\nwait 1000");
+    script(
+        "press Ctrl\nwait 10\npress O\nwait 1\nrelease O\nrelease Ctrl\nwait 1\npress Ctrl\n"
+        "wait 3\nrelease Ctrl\nwait 1\npress Ctrl\nwait 1000");
     wait_ticks(10);
     EXPECT_EQ(control_held_alone_ticks(), 11u);  // the tick it went down in, and ten more
     wait_ticks(1);
     EXPECT_EQ(control_held_alone_ticks(), 0u);  // Ctrl+O
     wait_ticks(3);
     EXPECT_GT(control_held_alone_ticks(), 0u);  // pressed again
-    host_post_message(1, WM_COMMAND, 7, 0);  // a shortcut's command
+    host_post_message(1, WM_COMMAND, 7, 0);     // a shortcut's command
     pump_messages();
     EXPECT_EQ(control_held_alone_ticks(), 0u);
     wait_ticks(2);

@@ -69,8 +69,8 @@ TEST_F(MessagePumpTest, EveryHandlerSeesEveryMessageAndAClaimGivesTheResult) {
     register_window_handler(claims);
     register_window_handler(numbered<0>);
     EXPECT_EQ(main_window_proc(1, WM_USER, 7, 0), 42);
-    EXPECT_EQ(seen, (std::vector<std::string>{describe("declines", WM_USER, 7),
-                                              describe("claims", WM_USER, 7)}));
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{describe("declines", WM_USER, 7), describe("claims", WM_USER, 7)}));
 }
 
 template <int N>
@@ -90,10 +90,10 @@ TEST_F(MessagePumpTest, HandlersAfterAClaimStillSeeTheMessage) {
     for (uint32_t message : {WM_COMMAND, WM_KEYDOWN}) {
         seen.clear();
         EXPECT_EQ(main_window_proc(1, message, 5, 0), 42);
-        EXPECT_EQ(seen, (std::vector<std::string>{describe("records1", message, 5), describe("claims", message, 5),
-                                                  describe("records2", message, 5),
-                                                  describe("declines", message, 5),
-                                                  describe("records3", message, 5)}));
+        EXPECT_EQ(seen, (std::vector<std::string>{
+                            describe("records1", message, 5), describe("claims", message, 5),
+                            describe("records2", message, 5), describe("declines", message, 5),
+                            describe("records3", message, 5)}));
     }
 }
 
@@ -120,8 +120,8 @@ TEST_F(MessagePumpTest, PumpDispatchesEverythingQueuedInOrder) {
     host_post_message(1, WM_USER, 1, 0);
     host_post_message(1, WM_USER, 2, 0);
     EXPECT_EQ(pump_messages(), 0);
-    EXPECT_EQ(seen, (std::vector<std::string>{describe("declines", WM_USER, 1),
-                                              describe("declines", WM_USER, 2)}));
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{describe("declines", WM_USER, 1), describe("declines", WM_USER, 2)}));
     HostMessage left;
     EXPECT_FALSE(host_peek_message(&left, false));
 }

@@ -133,8 +133,10 @@ TEST_F(Text, EscapesAndColumnsPlaceTheCharacters) {
         {"A\\qB", 80, 96, -1},    // the escape is dropped
         {"A\\", 80, 88, -1},
         {"A\\n", 80, 88, -1},
-        {"\x82\xA0" "A", 80, 104, -1},  // a double-byte character takes two columns
-        {"A\x82", 80, 88, -1},         // a lead byte without its trail byte ends the text
+        {"\x82\xA0"
+         "A",
+         80, 104, -1},          // a double-byte character takes two columns
+        {"A\x82", 80, 88, -1},  // a lead byte without its trail byte ends the text
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -151,7 +153,9 @@ TEST_F(Text, EscapesAndColumnsPlaceTheCharacters) {
 }
 
 TEST_F(Text, DoubleSizeStepsTwiceAsFar) {
-    draw_text_large(10, 100, 2, 1, "A\x82\xA0" "B");
+    draw_text_large(10, 100, 2, 1,
+                    "A\x82\xA0"
+                    "B");
     std::vector<int> row = painted(110);
     EXPECT_EQ(row.front(), 80);
     EXPECT_EQ(row.back(), 80 + 16 + 32 + 16);  // B's cell, 17 wide, starts at column 16
@@ -208,9 +212,14 @@ TEST(TextNumbers, FullWidthDigitsRightAligned) {
         const char* utf8;
     };
     const Case cases[] = {
-        {0, 0, "０"},           {7, 3, "　　７"},        {-42, 0, "－４２"},
-        {-5, 4, "　　－５"},    {12345, 3, "１２３４５"}, {305, 3, "３０５"},
-        {123456, 0, "１２３４５６"}, {5, 9, "　　　　　５"},
+        {0, 0, "０"},
+        {7, 3, "　　７"},
+        {-42, 0, "－４２"},
+        {-5, 4, "　　－５"},
+        {12345, 3, "１２３４５"},
+        {305, 3, "３０５"},
+        {123456, 0, "１２３４５６"},
+        {5, 9, "　　　　　５"},
         {-2147483647 - 1, 0, "－２１４７４８３６４８"},
     };
     for (const Case& c : cases) {
@@ -227,7 +236,9 @@ TEST(TextNumbers, LeadBytes) {
 // Masks are kept once rendered; what is drawn from them is what the host
 // rendered, and a mask of one face or size never stands in for another.
 TEST_F(Text, KeptMasksDrawExactlyWhatTheHostRendered) {
-    const char* line = "\x88\x9F\x82\xA0" "Ag\x8A\xBF\x8E\x9A";  // 亜あAg漢字
+    const char* line =
+        "\x88\x9F\x82\xA0"
+        "Ag\x8A\xBF\x8E\x9A";  // 亜あAg漢字
     auto area = [&](int y, int height) {
         std::vector<uint8_t> pixels;
         for (int r = y; r < y + height; ++r)

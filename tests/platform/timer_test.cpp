@@ -152,7 +152,7 @@ TEST_F(TimerTest, ATickThatMeetsAListBeingChangedIsLost) {
     remove_tick_task(note_task);  // ...and during the emptying
     set_tick_list_write_probe(nullptr);
     EXPECT_EQ(ticks_fired_mid_write, 2u);
-    EXPECT_TRUE(calls.empty());  // no handler of either list ran
+    EXPECT_TRUE(calls.empty());       // no handler of either list ran
     EXPECT_EQ(tick_count(), before);  // and nothing was counted
     ASSERT_TRUE(headless_fire_tick());
     EXPECT_EQ(calls, (std::vector<std::string>{"a", "b"}));

@@ -25,8 +25,7 @@ Bytes short_header(uint16_t size, uint8_t method, uint8_t escape) {
 }
 
 Bytes block_of(int kind, uint16_t size, uint8_t method, uint8_t escape, const Bytes& payload) {
-    Bytes b = kind == BLOCK_SHORT ? short_header(size, method, escape)
-                                  : long_header(size, method, escape);
+    Bytes b = kind == BLOCK_SHORT ? short_header(size, method, escape) : long_header(size, method, escape);
     b.insert(b.end(), payload.begin(), payload.end());
     return b;
 }
@@ -86,8 +85,7 @@ TEST(BlockKind, RecognisesBothHeadersAndNothingElse) {
         {"long header cut short", long_truncated, BLOCK_NONE},
         {"short header cut short", short_truncated, BLOCK_NONE},
         {"empty", {}, BLOCK_NONE},
-        {"plain data", bytes_of("MAIN\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0"),
-         BLOCK_NONE},
+        {"plain data", bytes_of("MAIN\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0"), BLOCK_NONE},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -288,8 +286,7 @@ TEST(EncodeBlock, DecodesInPlaceAtTheEndOfItsBuffer) {
                     Bytes buffer(capacity, 0);
                     uint8_t* at = buffer.data() + capacity - block.size();
                     std::memcpy(at, block.data(), block.size());
-                    EXPECT_EQ(decode_block(buffer.data(), capacity, at, block.size()),
-                              s.data.size());
+                    EXPECT_EQ(decode_block(buffer.data(), capacity, at, block.size()), s.data.size());
                     EXPECT_TRUE(std::equal(s.data.begin(), s.data.end(), buffer.begin()));
                 }
             }
@@ -323,19 +320,18 @@ TEST(DecodeBlock, SharedMemoryDecodesAsByteByByte) {
             for (BlockMethod method : {BLOCK_STORED, BLOCK_COMPRESSED}) {
                 Bytes block = encode(s.data, kind, method);
                 for (const Layout& l : layouts) {
-                    SCOPED_TRACE(std::string(s.name) + ", " + l.name + ", kind " +
-                                 std::to_string(kind) + ", method " + std::to_string(method));
+                    SCOPED_TRACE(std::string(s.name) + ", " + l.name + ", kind " + std::to_string(kind) +
+                                 ", method " + std::to_string(method));
                     size_t dst_at = l.gap < 0 ? size_t(-l.gap) : 0;
                     size_t block_at = l.gap > 0 ? size_t(l.gap) : 0;
-                    size_t buffer_size =
-                        std::max(dst_at + size, block_at + block.size()) + l.slack;
+                    size_t buffer_size = std::max(dst_at + size, block_at + block.size()) + l.slack;
                     if (l.at_end) block_at = buffer_size - block.size();
                     Bytes fast(buffer_size, 0x5A);
                     std::copy(block.begin(), block.end(), fast.begin() + long(block_at));
                     Bytes slow = fast;
                     size_t capacity = buffer_size - dst_at;
-                    uint16_t got = decode_block(fast.data() + dst_at, capacity,
-                                                fast.data() + block_at, block.size());
+                    uint16_t got =
+                        decode_block(fast.data() + dst_at, capacity, fast.data() + block_at, block.size());
                     uint16_t want = decode_block_bytewise(slow.data() + dst_at, capacity,
                                                           slow.data() + block_at, block.size());
                     ASSERT_EQ(got, want);
@@ -374,7 +370,9 @@ Bytes random_stream(uint32_t seed) {
             }
         } else {
             uint32_t most = uint32_t(std::min<size_t>(produced, 255));
-            uint32_t d = pick == 4 ? 1 : pick == 5 ? 2 + next_random(&seed) % 14 : 1 + next_random(&seed) % most;
+            uint32_t d = pick == 4   ? 1
+                         : pick == 5 ? 2 + next_random(&seed) % 14
+                                     : 1 + next_random(&seed) % most;
             // Mostly short, now and then long enough to run over the input.
             uint32_t n = next_random(&seed) % 8 ? next_random(&seed) % 8 : next_random(&seed) % 256;
             payload.insert(payload.end(), {escape, uint8_t(std::min(d, most)), uint8_t(n)});
@@ -397,10 +395,9 @@ TEST(DecodeBlock, OverrunInputDecodesAsByteByByte) {
             std::copy(block.begin(), block.end(), fast.begin() + long(block_at));
             Bytes slow = fast;
             size_t capacity = fast.size() - dst_at;
-            uint16_t got = decode_block(fast.data() + dst_at, capacity, fast.data() + block_at,
-                                        block.size());
-            uint16_t want = decode_block_bytewise(slow.data() + dst_at, capacity,
-                                                  slow.data() + block_at, block.size());
+            uint16_t got = decode_block(fast.data() + dst_at, capacity, fast.data() + block_at, block.size());
+            uint16_t want =
+                decode_block_bytewise(slow.data() + dst_at, capacity, slow.data() + block_at, block.size());
             ASSERT_EQ(got, want);
             if (want) {
                 ASSERT_EQ(fast, slow);
@@ -415,8 +412,10 @@ TEST(EncodeBlock, CompressesWell) {
         size_t limit;
     };
     // 65535 zeros take 254 copies of 258 bytes: 3 bytes each.
-    const Case cases[] = {{"largest flat", 30 + 1 + 3 * 255}, {"period 7", 30 + 7 + 3 * 12},
-                          {"picture noise", 64000 + 30}, {"text-like", 12000 * 7 / 10}};
+    const Case cases[] = {{"largest flat", 30 + 1 + 3 * 255},
+                          {"period 7", 30 + 7 + 3 * 12},
+                          {"picture noise", 64000 + 30},
+                          {"text-like", 12000 * 7 / 10}};
     std::vector<Shape> shapes = data_shapes();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -440,12 +439,10 @@ TEST(EncodeBlock, EscapeIsTheLeastFrequentByte) {
 
 TEST(EncodeBlock, RefusesWhatNoBlockCanHold) {
     Bytes big(65536, 1), out(block_encode_bound(65536));
-    EXPECT_EQ(encode_block(out.data(), out.size(), big.data(), big.size(), BLOCK_LONG,
-                           BLOCK_STORED),
-              0u);
-    EXPECT_EQ(encode_block(out.data(), block_encode_bound(100) - 1, big.data(), 100, BLOCK_LONG,
-                           BLOCK_COMPRESSED),
-              0u);
+    EXPECT_EQ(encode_block(out.data(), out.size(), big.data(), big.size(), BLOCK_LONG, BLOCK_STORED), 0u);
+    EXPECT_EQ(
+        encode_block(out.data(), block_encode_bound(100) - 1, big.data(), 100, BLOCK_LONG, BLOCK_COMPRESSED),
+        0u);
     EXPECT_EQ(encode_block(out.data(), out.size(), big.data(), 100, BLOCK_NONE, BLOCK_STORED), 0u);
 }
 

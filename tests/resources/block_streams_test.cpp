@@ -48,58 +48,50 @@ struct StreamCase {
 
 const StreamCase STREAM_CASES[] = {
     {"long, literals and a distance-1 copy",
-     LONG_SIGNATURE + UNREAD_4 + "\x05\x00"s + UNREAD_2 + "\x01\xEE"s + "ab\xEE\x01\x00"s,
-     BLOCK_LONG, 5, 5, "abbbb"},
-    {"short, literals and a distance-1 copy",
-     "CX\x00\x00\x05\x00"s + UNREAD_2 + "\x01\xEE"s + "ab\xEE\x01\x00"s, BLOCK_SHORT, 5, 5,
+     LONG_SIGNATURE + UNREAD_4 + "\x05\x00"s + UNREAD_2 + "\x01\xEE"s + "ab\xEE\x01\x00"s, BLOCK_LONG, 5, 5,
      "abbbb"},
+    {"short, literals and a distance-1 copy",
+     "CX\x00\x00\x05\x00"s + UNREAD_2 + "\x01\xEE"s + "ab\xEE\x01\x00"s, BLOCK_SHORT, 5, 5, "abbbb"},
     {"escape, 0 is one escape byte", "CX\x00\x00\x04\x00\x00\x00\x01\xEE"s + "a\xEE\x00\xEE\x00z"s,
      BLOCK_SHORT, 4, 4, "a\xEE\xEEz"s},
     {"escape byte 0: literal zero, then a copy",
-     "CX\x00\x00\x05\x00\x00\x00\x01\x00"s + "\x00\x00q\x00\x01\x00"s, BLOCK_SHORT, 5, 5,
-     "\x00qqqq"s},
+     "CX\x00\x00\x05\x00\x00\x00\x01\x00"s + "\x00\x00q\x00\x01\x00"s, BLOCK_SHORT, 5, 5, "\x00qqqq"s},
     {"escape, 4, 252 repeats the last four bytes for 255 bytes",
-     "CX\x00\x00\x03\x01\x00\x00\x01\xEE"s + "wxyz\xEE\x04\xFC"s, BLOCK_SHORT, 259, 259,
-     last_four_for_255()},
-    {"size little-endian, length 255 + 3",
-     "CX\x00\x00\x03\x01\x00\x00\x01\xEE"s + "q\xEE\x01\xFF"s, BLOCK_SHORT, 259, 259,
-     repeat(259, 'q')},
+     "CX\x00\x00\x03\x01\x00\x00\x01\xEE"s + "wxyz\xEE\x04\xFC"s, BLOCK_SHORT, 259, 259, last_four_for_255()},
+    {"size little-endian, length 255 + 3", "CX\x00\x00\x03\x01\x00\x00\x01\xEE"s + "q\xEE\x01\xFF"s,
+     BLOCK_SHORT, 259, 259, repeat(259, 'q')},
     {"distance 255, equal to the escape",
      "CX\x00\x00\x02\x01\x00\x00\x01\xFF"s + "xy\xFF\x01\xFA\xFF\xFF\x00"s, BLOCK_SHORT, 258, 258,
      "x" + repeat(254, 'y') + "xyy"},
-    {"length byte equal to the escape", "CX\x00\x00\x07\x00\x00\x00\x01\x03"s + "a\x03\x01\x03"s,
-     BLOCK_SHORT, 7, 7, "aaaaaaa"},
+    {"length byte equal to the escape", "CX\x00\x00\x07\x00\x00\x00\x01\x03"s + "a\x03\x01\x03"s, BLOCK_SHORT,
+     7, 7, "aaaaaaa"},
     {"copy overlapping its source by two", "CX\x00\x00\x07\x00\x00\x00\x01\xEE"s + "ab\xEE\x02\x02"s,
      BLOCK_SHORT, 7, 7, "abababa"},
-    {"any nonzero method compresses", "CX\x00\x00\x04\x00\x00\x00\x80\xEE"s + "a\xEE\x01\x00"s,
-     BLOCK_SHORT, 4, 4, "aaaa"},
+    {"any nonzero method compresses", "CX\x00\x00\x04\x00\x00\x00\x80\xEE"s + "a\xEE\x01\x00"s, BLOCK_SHORT,
+     4, 4, "aaaa"},
     {"stored: escape bytes copied verbatim",
-     LONG_SIGNATURE + UNREAD_4 + "\x05\x00"s + UNREAD_2 + "\x00\xEE"s + "\xEE\x01\x00\xEE\x00"s,
-     BLOCK_LONG, 5, 5, "\xEE\x01\x00\xEE\x00"s},
-    {"stored, short header", "CX\x00\x00\x03\x00\x00\x00\x00\x00"s + "\x00\x01\x02"s, BLOCK_SHORT,
-     3, 3, "\x00\x01\x02"s},
+     LONG_SIGNATURE + UNREAD_4 + "\x05\x00"s + UNREAD_2 + "\x00\xEE"s + "\xEE\x01\x00\xEE\x00"s, BLOCK_LONG,
+     5, 5, "\xEE\x01\x00\xEE\x00"s},
+    {"stored, short header", "CX\x00\x00\x03\x00\x00\x00\x00\x00"s + "\x00\x01\x02"s, BLOCK_SHORT, 3, 3,
+     "\x00\x01\x02"s},
     {"decoded size 0", "CX\x00\x00\x00\x00\x00\x00\x01\xEE"s + "abc"s, BLOCK_SHORT, 0, 0, ""},
     // Offset 20 is an unread field: a blank there does not change the
     // 16-byte signature.
     {"blank in the first unread byte",
-     LONG_SIGNATURE + " \x22\x33\x44"s + "\x01\x00"s + UNREAD_2 + "\x00\x00"s + "k"s, BLOCK_LONG, 1,
-     1, "k"},
-    {"short header with byte 2 set", "CX\x01\x00\x03\x00\x00\x00\x00\x00"s + "abc"s, BLOCK_NONE, 0,
-     0, ""},
-    {"short header with byte 3 set", "CX\x00\x80\x03\x00\x00\x00\x00\x00"s + "abc"s, BLOCK_NONE, 0,
-     0, ""},
+     LONG_SIGNATURE + " \x22\x33\x44"s + "\x01\x00"s + UNREAD_2 + "\x00\x00"s + "k"s, BLOCK_LONG, 1, 1, "k"},
+    {"short header with byte 2 set", "CX\x01\x00\x03\x00\x00\x00\x00\x00"s + "abc"s, BLOCK_NONE, 0, 0, ""},
+    {"short header with byte 3 set", "CX\x00\x80\x03\x00\x00\x00\x00\x00"s + "abc"s, BLOCK_NONE, 0, 0, ""},
     {"four trailing blanks", "CPX One-Pass SD    X"s + UNREAD_4 + "\x01\x00"s + UNREAD_2 + "\x00\x00k"s,
      BLOCK_NONE, 0, 0, ""},
     {"six trailing blanks", "CPX One-Pass S      "s + UNREAD_4 + "\x01\x00"s + UNREAD_2 + "\x00\x00k"s,
      BLOCK_NONE, 0, 0, ""},
-    {"long signature without its blank", "CPXOne-Pass SD      "s + UNREAD_4 + "\x01\x00"s + UNREAD_2 +
-                                             "\x00\x00k"s,
-     BLOCK_NONE, 0, 0, ""},
+    {"long signature without its blank",
+     "CPXOne-Pass SD      "s + UNREAD_4 + "\x01\x00"s + UNREAD_2 + "\x00\x00k"s, BLOCK_NONE, 0, 0, ""},
     // Damaged payloads stop the decode.
-    {"copy past the decoded size", "CX\x00\x00\x04\x00\x00\x00\x01\xEE"s + "a\xEE\x01\x01"s,
-     BLOCK_SHORT, 4, 0, ""},
-    {"distance before the start", "CX\x00\x00\x04\x00\x00\x00\x01\xEE"s + "a\xEE\x02\x00"s,
-     BLOCK_SHORT, 4, 0, ""},
+    {"copy past the decoded size", "CX\x00\x00\x04\x00\x00\x00\x01\xEE"s + "a\xEE\x01\x01"s, BLOCK_SHORT, 4,
+     0, ""},
+    {"distance before the start", "CX\x00\x00\x04\x00\x00\x00\x01\xEE"s + "a\xEE\x02\x00"s, BLOCK_SHORT, 4, 0,
+     ""},
     {"input ends early", "CX\x00\x00\x04\x00\x00\x00\x01\xEE"s + "abc"s, BLOCK_SHORT, 4, 0, ""},
 };
 
@@ -136,8 +128,7 @@ TEST(BlockStreams, LongestCopiesToTheEndStayInTheDestination) {
     // the copies end within a chunk of the destination's end; and the
     // largest block.
     std::vector<size_t> sizes = {65535};
-    for (size_t size = literals + 22 * 258; size < literals + 22 * 258 + 80; ++size)
-        sizes.push_back(size);
+    for (size_t size = literals + 22 * 258; size < literals + 22 * 258 + 80; ++size) sizes.push_back(size);
     for (uint8_t distance : {1, 3, 16, 200}) {
         for (size_t size : sizes) {
             SCOPED_TRACE("distance " + std::to_string(distance) + ", size " + std::to_string(size));

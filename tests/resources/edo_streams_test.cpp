@@ -60,8 +60,7 @@ std::vector<uint8_t> header(uint8_t flags, int cols, int rows) {
 constexpr uint8_t FILL = 0xEE;
 
 // Decodes into a canvas of its own (top row first) with the picture at (0, 0).
-std::vector<uint8_t> decode(const std::vector<uint8_t>& head, const std::string& bits, int width,
-                            int rows) {
+std::vector<uint8_t> decode(const std::vector<uint8_t>& head, const std::string& bits, int width, int rows) {
     std::vector<uint8_t> stream = pack_bits(bits);
     std::vector<uint8_t> canvas(size_t(width) * rows, FILL);
     EdoStream s{stream.data(), stream.size(), nullptr, nullptr, 0};
@@ -150,8 +149,7 @@ TEST(EdoStreams, CopyCodesReadTheirPositions) {
         for (int i = 0; i < 56; ++i) ASSERT_EQ(unit_at(canvas, i), literal_unit(i)) << i;
         for (size_t k = 0; k < c.sources.size(); ++k) {
             int src = c.sources[k];
-            uint8_t want = src == SKIPPED ? FILL : src >= 56 ? unit_at(canvas, src)
-                                                            : literal_unit(src);
+            uint8_t want = src == SKIPPED ? FILL : src >= 56 ? unit_at(canvas, src) : literal_unit(src);
             EXPECT_EQ(unit_at(canvas, 56 + int(k)), want) << "unit " << 56 + k;
         }
     }
@@ -160,8 +158,11 @@ TEST(EdoStreams, CopyCodesReadTheirPositions) {
 TEST(EdoStreams, SkipRunsThenCodeFourMeansLiterals) {
     // Variant B, key colour 3: skip 2 + 3 units (length 110 00 = 3), then
     // code 4 (10 10) starts literals: 3 over 6 keeps the upper pixel.
-    std::string bits = "11 111 110 00 " "10 10 " + choice(3) + choice(6) + "1 " + choice(9) +
-                       choice(1) + "0 " + "01 0 ";  // then code 1 copies the 9 over 1 once
+    std::string bits =
+        "11 111 110 00 "
+        "10 10 " +
+        choice(3) + choice(6) + "1 " + choice(9) + choice(1) + "0 " +
+        "01 0 ";  // then code 1 copies the 9 over 1 once
     std::vector<uint8_t> canvas = decode(header(0x80 | 0x40 | 3, 1, 2), bits, 8, 2);
     const uint8_t upper[8] = {FILL, FILL, FILL, FILL, FILL, FILL, 9, 9};
     const uint8_t lower[8] = {FILL, FILL, FILL, FILL, FILL, 6, 1, 1};

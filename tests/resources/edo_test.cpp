@@ -27,8 +27,7 @@ struct TestCanvas {
 };
 
 void decode_file(const std::vector<uint8_t>& file, TestCanvas& canvas, int x, int y) {
-    EdoStream stream{file.data() + EDO_HEADER_SIZE, file.size() - EDO_HEADER_SIZE, nullptr,
-                     nullptr, 0};
+    EdoStream stream{file.data() + EDO_HEADER_SIZE, file.size() - EDO_HEADER_SIZE, nullptr, nullptr, 0};
     edo_decode(file.data(), stream, canvas.canvas(), x, y);
 }
 
@@ -84,12 +83,12 @@ int units_drawn(const TestCanvas& canvas) {
 
 TEST(EdoHeader, FieldsPaletteAndColourOrder) {
     std::vector<uint8_t> header = hand_header(3, 7, EDO_FLAG_SKIP_RUNS | EDO_FLAG_KEY | 5);
-    header[EDO_WIDTH_OFFSET + 1] = 0xFF;  // signed: -253 columns
-    header[EDO_PALETTE_OFFSET + 0] = 0x1A;  // group 0: blue of colours 0 and 1
-    header[EDO_PALETTE_OFFSET + 1] = 0x2B;  // red
-    header[EDO_PALETTE_OFFSET + 2] = 0x3C;  // green
-    header[EDO_PALETTE_OFFSET + 23] = 0x4D; // group 7: green of colours 14 and 15
-    header[EDO_ORDER_OFFSET + 8] = 0xF3;    // below colour 2 first 15, below colour 3 first 3
+    header[EDO_WIDTH_OFFSET + 1] = 0xFF;     // signed: -253 columns
+    header[EDO_PALETTE_OFFSET + 0] = 0x1A;   // group 0: blue of colours 0 and 1
+    header[EDO_PALETTE_OFFSET + 1] = 0x2B;   // red
+    header[EDO_PALETTE_OFFSET + 2] = 0x3C;   // green
+    header[EDO_PALETTE_OFFSET + 23] = 0x4D;  // group 7: green of colours 14 and 15
+    header[EDO_ORDER_OFFSET + 8] = 0xF3;     // below colour 2 first 15, below colour 3 first 3
     EXPECT_EQ(edo_width_cols(header.data()), 3 - 256);
     EXPECT_EQ(edo_height(header.data()), 7);
     EXPECT_EQ(edo_key_colour(header.data()), 5);
@@ -101,8 +100,8 @@ TEST(EdoHeader, FieldsPaletteAndColourOrder) {
     edo_unpack_palette(header.data(), levels);
     const uint8_t first_two[6] = {1, 2, 3, 10, 11, 12};
     EXPECT_EQ(std::memcmp(levels, first_two, 6), 0);
-    EXPECT_EQ(levels[44], 4);  // colour 14 green
-    EXPECT_EQ(levels[47], 13); // colour 15 green
+    EXPECT_EQ(levels[44], 4);   // colour 14 green
+    EXPECT_EQ(levels[47], 13);  // colour 15 green
 
     EdoColourOrder order;
     edo_build_colour_order(header.data(), &order);
@@ -132,12 +131,10 @@ TEST(EdoDecoder, EncodedPicturesDecodeBackInBothVariants) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.kind << " " << c.width << "x" << c.height << " variant "
-                                        << c.variant << " key " << c.key << " at " << c.x << ","
-                                        << c.y);
+                                        << c.variant << " key " << c.key << " at " << c.x << "," << c.y);
         uint8_t levels[48];
         std::vector<uint8_t> pixels = make_sample_picture(c.kind, c.width, c.height, levels);
-        std::vector<uint8_t> file =
-            encode_edo({c.width, c.height, pixels.data(), {}}, {c.variant, c.key});
+        std::vector<uint8_t> file = encode_edo({c.width, c.height, pixels.data(), {}}, {c.variant, c.key});
         ASSERT_GT(file.size(), EDO_HEADER_SIZE);
         const uint8_t fill = 0x33;  // no colour: shows every pixel left alone
         TestCanvas canvas(640, 400, fill);
@@ -185,8 +182,7 @@ TEST(EdoEncoder, LongRunsAreChainedBeforeTheirPrefixReachesFifteenOnes) {
             ASSERT_LT(ones, 15);
             lengths.push_back((1u << ones) - 1 + field(ones));
         } while (lengths.back() == 30000);
-        const std::vector<unsigned> want = {30000, 30000, 30000, 30000,
-                                            128000 - 120000 - (code > 1 ? 2 : 1)};
+        const std::vector<unsigned> want = {30000, 30000, 30000, 30000, 128000 - 120000 - (code > 1 ? 2 : 1)};
         EXPECT_EQ(lengths, want);
     }
 }
@@ -325,10 +321,10 @@ TEST(EdoDecoder, DamagedInputStaysInsideCanvasAndData) {
         uint8_t flags;
     };
     const Case cases[] = {
-        {80, 400, 0, 0, 0},          {80, 401, 0, 0, EDO_FLAG_SKIP_RUNS},
-        {100, 500, -40, -30, 0},     {10, 37, 600, 390, EDO_FLAG_KEY | 3},
-        {200, 2, 0, 398, 0},         {-5, 10, 0, 0, 0},
-        {3, -2, 0, 0, 0},            {32767, 4, 0, 0, EDO_FLAG_SKIP_RUNS},
+        {80, 400, 0, 0, 0},      {80, 401, 0, 0, EDO_FLAG_SKIP_RUNS},
+        {100, 500, -40, -30, 0}, {10, 37, 600, 390, EDO_FLAG_KEY | 3},
+        {200, 2, 0, 398, 0},     {-5, 10, 0, 0, 0},
+        {3, -2, 0, 0, 0},        {32767, 4, 0, 0, EDO_FLAG_SKIP_RUNS},
         {1, 32767, 639, 0, 0},
     };
     uint32_t seed = 12345;
@@ -341,8 +337,8 @@ TEST(EdoDecoder, DamagedInputStaysInsideCanvasAndData) {
             TestCanvas canvas(640, 400, UNTOUCHED), want(640, 400, UNTOUCHED);
             EdoStream s{stream.data(), stream.size(), nullptr, nullptr, 0};
             bool lasted = edo_decode(header.data(), s, canvas.canvas(), c.x, c.y);
-            EXPECT_EQ(lasted, edo_decode_bitwise(header.data(), stream.data(), stream.size(),
-                                                 want.canvas(), c.x, c.y))
+            EXPECT_EQ(lasted, edo_decode_bitwise(header.data(), stream.data(), stream.size(), want.canvas(),
+                                                 c.x, c.y))
                 << size;
             EXPECT_TRUE(canvas.pixels == want.pixels) << size;
         }
@@ -404,8 +400,7 @@ TEST_F(PictureFiles, LargePicturesDecodeAcrossReadBuffersIntoTheDrawBuffer) {
     // A diffused picture is far larger than one 16384-byte read.
     std::vector<uint8_t> pixels;
     uint8_t levels[48];
-    std::vector<uint8_t> file =
-        sample_file(SAMPLE_DIFFUSED, 400, 300, EDO_VARIANT_B, 4, &pixels, levels);
+    std::vector<uint8_t> file = sample_file(SAMPLE_DIFFUSED, 400, 300, EDO_VARIANT_B, 4, &pixels, levels);
     ASSERT_GT(file.size(), 16384u);
     put("BIG.EDO", file);
     draw_buffer(1);

@@ -106,14 +106,18 @@ TEST_F(PartsBanks, DamagedBanksDrawNothing) {
         void (*damage)(std::vector<uint8_t>&);
     };
     const Case cases[] = {
-        {"entry offset past the area", [](std::vector<uint8_t>& f) {
-             f[PARTS_BANK_TABLE_OFFSET] = 0xF0, f[PARTS_BANK_TABLE_OFFSET + 1] = 0xFF; }},
+        {"entry offset past the area",
+         [](std::vector<uint8_t>& f) {
+             f[PARTS_BANK_TABLE_OFFSET] = 0xF0, f[PARTS_BANK_TABLE_OFFSET + 1] = 0xFF;
+         }},
         {"area cut short in the file", [](std::vector<uint8_t>& f) { f.resize(f.size() - 20); }},
         {"header cut short", [](std::vector<uint8_t>& f) { f.resize(40); }},
         {"block header broken", [](std::vector<uint8_t>& f) { f[PARTS_BANK_HEADER_SIZE + 2] ^= 0xFF; }},
-        {"picture larger than its block", [](std::vector<uint8_t>& f) {
+        {"picture larger than its block",
+         [](std::vector<uint8_t>& f) {
              // Declare one byte of area only: the block cannot be read whole.
-             f[PARTS_BANK_SIZE_OFFSET] = 3, f[PARTS_BANK_SIZE_OFFSET + 1] = 0; }},
+             f[PARTS_BANK_SIZE_OFFSET] = 3, f[PARTS_BANK_SIZE_OFFSET + 1] = 0;
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -157,8 +161,8 @@ TEST_F(PartsBanks, AHandLaidBankIsReadByItsOffsets) {
     };
     auto entry = [](int id, int transparency, const std::vector<uint8_t>& block) {
         std::vector<uint8_t> out(block_encode_bound(block.size()));
-        out.resize(encode_block(out.data(), out.size(), block.data(), block.size(), BLOCK_SHORT,
-                                BLOCK_STORED));
+        out.resize(
+            encode_block(out.data(), out.size(), block.data(), block.size(), BLOCK_SHORT, BLOCK_STORED));
         out.insert(out.begin(), {uint8_t(id), uint8_t(transparency)});
         return out;
     };
@@ -167,8 +171,8 @@ TEST_F(PartsBanks, AHandLaidBankIsReadByItsOffsets) {
         ASSERT_LE(at + e.size(), area.size());
         std::copy(e.begin(), e.end(), area.begin() + long(at));
     };
-    place(60, entry(7, 1, pixel_block(5, 3)));   // keyed: the 5 is a hole
-    place(0, entry(200, 0, pixel_block(5, 4)));  // opaque although it names a key
+    place(60, entry(7, 1, pixel_block(5, 3)));    // keyed: the 5 is a hole
+    place(0, entry(200, 0, pixel_block(5, 4)));   // opaque although it names a key
     place(120, entry(7, 0, pixel_block(-1, 6)));  // a second 7: never drawn
     std::vector<uint8_t> file = {0xDE, 0xAD, 0xBE, 0xEF, uint8_t(area.size()), 0};
     for (int offset : {60, 0, 120, 0xFFFF, 0})

@@ -58,11 +58,13 @@ using ResourcePaths = Fresh;
 
 TEST_F(ResourcePaths, VirtualPathsResolveToTheirFileNames) {
     std::pair<const char*, const char*> cases[] = {
-        {"@A:WAKU.EDO", "WAKU.EDO"}, {"@a:waku.edo", "waku.edo"},
-        {"@b:sakura01.hgo", "sakura01.hgo"}, {"title.edo", "title.edo"},
-        {"@a:x:y.edo", "y.edo"},  // past the last colon
+        {"@A:WAKU.EDO", "WAKU.EDO"},
+        {"@a:waku.edo", "waku.edo"},
+        {"@b:sakura01.hgo", "sakura01.hgo"},
+        {"title.edo", "title.edo"},
+        {"@a:x:y.edo", "y.edo"},       // past the last colon
         {"@title.edo", "@title.edo"},  // no colon: nothing skipped
-        {"@z:f.edo", "f.edo"},  // a letter without prefix slot
+        {"@z:f.edo", "f.edo"},         // a letter without prefix slot
         {"@", "@"},
     };
     for (auto& [path, expected] : cases) EXPECT_STREQ(resolve_virtual_path(path), expected) << path;
@@ -70,13 +72,21 @@ TEST_F(ResourcePaths, VirtualPathsResolveToTheirFileNames) {
 
 TEST_F(ResourcePaths, KeysOfTheArchive) {
     std::pair<const char*, const char*> cases[] = {
-        {"title.edo", "TITLE   EDO"},       {"bank00.itw", "BANK00  ITW"},
-        {"opening1.dat", "OPENING1DAT"},    {"sakura", "SAKURA     "},
-        {"WAKU.EDO", "WAKU    EDO"},        {"D:\\dir\\sub/waku.edo", "WAKU    EDO"},
-        {"longfilename.extension", "LONGFILEEXT"}, {"a.b.c", "A.B     C  "},
+        {"title.edo", "TITLE   EDO"},
+        {"bank00.itw", "BANK00  ITW"},
+        {"opening1.dat", "OPENING1DAT"},
+        {"sakura", "SAKURA     "},
+        {"WAKU.EDO", "WAKU    EDO"},
+        {"D:\\dir\\sub/waku.edo", "WAKU    EDO"},
+        {"longfilename.extension", "LONGFILEEXT"},
+        {"a.b.c", "A.B     C  "},
         {".edo", "        EDO"},
         // Double-byte characters: a trail byte 0x5C is no separator, 0x61 no small letter.
-        {"dir\\\x95\x5C.edo", "\x95\x5C      EDO"}, {"\x83\x61" "b.edo", "\x83\x61" "B     EDO"},
+        {"dir\\\x95\x5C.edo", "\x95\x5C      EDO"},
+        {"\x83\x61"
+         "b.edo",
+         "\x83\x61"
+         "B     EDO"},
     };
     for (auto& [path, expected] : cases) {
         char key[12];
@@ -87,9 +97,13 @@ TEST_F(ResourcePaths, KeysOfTheArchive) {
 
 TEST_F(ResourcePaths, ExtensionsAreReplaced) {
     std::pair<const char*, const char*> cases[] = {
-        {"@a:title.edo", "@a:title.hgo"}, {"@b:sakura01", "@b:sakura01.hgo"},
-        {"dir\\name.ext", "dir\\name.hgo"}, {"name..ext", "name.hgo"},
-        {"C:\\x\\file", "C:\\x\\file.hgo"}, {"@a:", "a:"}, {"dir\\", "dir\\"},
+        {"@a:title.edo", "@a:title.hgo"},
+        {"@b:sakura01", "@b:sakura01.hgo"},
+        {"dir\\name.ext", "dir\\name.hgo"},
+        {"name..ext", "name.hgo"},
+        {"C:\\x\\file", "C:\\x\\file.hgo"},
+        {"@a:", "a:"},
+        {"dir\\", "dir\\"},
     };
     for (auto& [path, expected] : cases) EXPECT_STREQ(replace_extension(path, "hgo"), expected) << path;
 }
@@ -104,17 +118,17 @@ struct Archive : Fresh {
 
 TEST_F(Archive, FindsEntriesByTheirKeysAndOpensAtTheirOffset) {
     // Three entries: 2 + 48 bytes of directory, then the data.
-    load(archive_bytes(3, {{"WAKU    EDO", 50}, {"LONGNAMEEDO", 53}, {"LONGNAMEEDO", 56}},
-                       "wakfirsecond"));
+    load(archive_bytes(3, {{"WAKU    EDO", 50}, {"LONGNAMEEDO", 53}, {"LONGNAMEEDO", 56}}, "wakfirsecond"));
     EXPECT_EQ(archive_entry_count(), 3);
     struct Case {
         const char* path;
         const char* content;
     } cases[] = {
-        {"@A:WAKU.EDO", "wakfirsecond"}, {"@a:waku.edo", "wakfirsecond"},
-        {"waku.edo", "wakfirsecond"},  // not virtual: looked up by its key too
+        {"@A:WAKU.EDO", "wakfirsecond"},
+        {"@a:waku.edo", "wakfirsecond"},
+        {"waku.edo", "wakfirsecond"},              // not virtual: looked up by its key too
         {"other\\dir\\WAKU.EDO", "wakfirsecond"},  // the directory plays no role
-        {"@b:longnameXYZ.edo", "firsecond"},  // cut to 8: the first entry wins
+        {"@b:longnameXYZ.edo", "firsecond"},       // cut to 8: the first entry wins
         {"@b:longname.edoxyz", "firsecond"},
     };
     for (const Case& c : cases) {
@@ -266,9 +280,8 @@ TEST_F(Program, BoxesAreOwnedByTheMainWindowAndCaptionedWithTheTitle) {
     headless_answer(IDCANCEL);
     EXPECT_FALSE(ask_ok_cancel(SJ("終了しますか？")));
     EXPECT_TRUE(ask_ok_cancel("ok?"));
-    std::vector<std::string> expected = {"box [ノヴァリ] エラー -> OK",
-                                         "box [ノヴァリ] 終了しますか？ -> Cancel",
-                                         "box [ノヴァリ] ok? -> OK"};
+    std::vector<std::string> expected = {
+        "box [ノヴァリ] エラー -> OK", "box [ノヴァリ] 終了しますか？ -> Cancel", "box [ノヴァリ] ok? -> OK"};
     EXPECT_EQ(event_log_lines(), expected);
 
     std::string long_title(200, 'T');

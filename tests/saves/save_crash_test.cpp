@@ -71,8 +71,11 @@ TEST_F(SaveCrash, AKilledSaveLeavesTheOldOrTheNewRecord) {
     // How long one round of saves takes here, to spread the kills over a few.
     auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < 5; ++i) save_game(AUTOSAVE_SLOT), write_system_data();
-    auto round_us = std::chrono::duration_cast<std::chrono::microseconds>(
-                        std::chrono::steady_clock::now() - start).count() / 5 + 1;
+    auto round_us =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start)
+                .count() /
+            5 +
+        1;
 
     std::mt19937 random(13);
     std::uniform_int_distribution<long> delay(0, 3 * round_us / 2);

@@ -4,8 +4,8 @@
 
 #include "host/common/event_log.h"
 #include "host/headless/headless.h"
-#include "resources/system_reset.h"
 #include "platform/message_pump.h"
+#include "resources/system_reset.h"
 #include "scenario/loader.h"
 #include "tools/lib/scenario_stage.h"
 

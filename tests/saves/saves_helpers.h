@@ -45,7 +45,7 @@ struct HandMadeRecord {
     int global_index = 0;
     std::string global_name;  // empty: no global
     uint16_t global_value = 0;
-    std::string local_name;   // at index 63; empty: no local
+    std::string local_name;  // at index 63; empty: no local
     uint16_t local_value = 0;
     uint16_t pc = 0;
     std::string scenario;

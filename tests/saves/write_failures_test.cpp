@@ -40,25 +40,25 @@ struct WriteFailures : SavesTest, testing::WithParamInterface<Failure> {
         write_host_file(dir + "/data1.sav", old_slot);
         write_host_file(dir + "/novacon.sav", old_system);
         switch (GetParam()) {
-            case Failure::read_only_directory:
-                if (mounted)
-                    ASSERT_EQ(mount(nullptr, dir.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
-                else if (!root)
-                    ASSERT_EQ(chmod(dir.c_str(), 0555), 0);
-                else
-                    headless_write_fail(HeadlessWriteStep::create, EACCES, -1);
-                break;
-            case Failure::full_disk:
-                if (mounted) {
-                    std::ofstream filler(dir + "/filler", std::ios::binary);
-                    std::string block(4096, 'f');
-                    for (int i = 0; i < 16 && filler.write(block.data(), block.size()); ++i) filler.flush();
-                } else {
-                    headless_write_fail(HeadlessWriteStep::write, ENOSPC, -1);
-                }
-                break;
-            case Failure::sync: headless_write_fail(HeadlessWriteStep::sync, EIO, -1); break;
-            case Failure::rename: headless_write_fail(HeadlessWriteStep::rename, EIO, -1); break;
+        case Failure::read_only_directory:
+            if (mounted)
+                ASSERT_EQ(mount(nullptr, dir.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
+            else if (!root)
+                ASSERT_EQ(chmod(dir.c_str(), 0555), 0);
+            else
+                headless_write_fail(HeadlessWriteStep::create, EACCES, -1);
+            break;
+        case Failure::full_disk:
+            if (mounted) {
+                std::ofstream filler(dir + "/filler", std::ios::binary);
+                std::string block(4096, 'f');
+                for (int i = 0; i < 16 && filler.write(block.data(), block.size()); ++i) filler.flush();
+            } else {
+                headless_write_fail(HeadlessWriteStep::write, ENOSPC, -1);
+            }
+            break;
+        case Failure::sync: headless_write_fail(HeadlessWriteStep::sync, EIO, -1); break;
+        case Failure::rename: headless_write_fail(HeadlessWriteStep::rename, EIO, -1); break;
         }
         before = directory_entries(dir);
     }
@@ -80,9 +80,9 @@ TEST_P(WriteFailures, KeepTheOldFileAndTellThePlayer) {
     EXPECT_EQ(save_game(0), -1);
     EXPECT_EQ(save_game(AUTOSAVE_SLOT), -1);
     EXPECT_EQ(write_system_data(), 1);
-    EXPECT_EQ(notices(), (std::vector<std::string>{"書き込みエラーが発生しました",
-                                                   "書き込みエラーが発生しました",
-                                                   "データの書き込みに失敗しました"}));
+    EXPECT_EQ(notices(),
+              (std::vector<std::string>{"書き込みエラーが発生しました", "書き込みエラーが発生しました",
+                                        "データの書き込みに失敗しました"}));
     EXPECT_EQ(dirs.dir.read("prefix/drive_c/GAME/data1.sav"), old_slot);
     EXPECT_EQ(dirs.dir.read("prefix/drive_c/GAME/novacon.sav"), old_system);
     EXPECT_EQ(directory_entries(dir), before);  // no half-written file left beside them
@@ -94,8 +94,8 @@ std::string failure_name(const testing::TestParamInfo<Failure>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Saves, WriteFailures,
-                         testing::Values(Failure::read_only_directory, Failure::full_disk,
-                                         Failure::sync, Failure::rename),
+                         testing::Values(Failure::read_only_directory, Failure::full_disk, Failure::sync,
+                                         Failure::rename),
                          failure_name);
 
 }  // namespace

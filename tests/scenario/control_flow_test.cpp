@@ -106,12 +106,12 @@ TEST_F(ControlFlowTest, SwitchTakesTheFirstMatchOrDefaultInTableOrder) {
         {"3", {"1", "5", "d"}, 3},
         {"0 1 -", {"65535", "d"}, 2},  // -1 matches only a default
         {"65535", {"65535", "d"}, 1},
-        {"3", {"1", "5"}, 0},          // no match: the body start leaves the switch
-        {"5", {"^5", "1", "5"}, 3},    // entries before the switch are passed over
-        {"5", {"L", "5"}, 2},          // a label entry is passed over
-        {"5", {"I", "5"}, 0},          // any other kind ends the scan
+        {"3", {"1", "5"}, 0},                 // no match: the body start leaves the switch
+        {"5", {"^5", "1", "5"}, 3},           // entries before the switch are passed over
+        {"5", {"L", "5"}, 2},                 // a label entry is passed over
+        {"5", {"I", "5"}, 0},                 // any other kind ends the scan
         {"5", {"{", "5", "d", "}", "5"}, 5},  // nested cases and defaults are not taken
-        {"5", {"}", "5"}, 0},          // a close at the switch's own level ends it
+        {"5", {"}", "5"}, 0},                 // a close at the switch's own level ends it
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.labels));
@@ -277,16 +277,30 @@ TEST_F(ControlFlowTest, LayoutItemTextAndCountInstructionsSetTheirState) {
         // The layout closes the window and sets words 1 to 5 only.
         {"window layout",
          [](ScenarioBuilder& b) { b.ext(10).word(3).word(300).word(40).word(60).word(0xFFFE); },
-         {3, 300, 40, 60, -2, 39, 15, 1}, 0, 0},
-        {"menu layout", [](ScenarioBuilder& b) { b.ext(11).word(5).word(12).word(3); },
-         {12, 311, 56, 80, -1, 5, 12, 3}, 0, 0},
+         {3, 300, 40, 60, -2, 39, 15, 1},
+         0,
+         0},
+        {"menu layout",
+         [](ScenarioBuilder& b) { b.ext(11).word(5).word(12).word(3); },
+         {12, 311, 56, 80, -1, 5, 12, 3},
+         0,
+         0},
         // The offset of the string operand itself, 2 bytes after the opcode.
-        {"item text", [](ScenarioBuilder& b) { b.expr("0").ext(27).string("new"); },
-         {12, 311, 56, 80, -1, 39, 15, 1}, 0, 8},
-        {"count down", [](ScenarioBuilder& b) { b.expr("3").set("_MC").ext(32); },
-         {12, 311, 56, 80, -1, 39, 15, 1}, 2, 0},
-        {"count down from absent", [](ScenarioBuilder& b) { b.ext(32); },
-         {12, 311, 56, 80, -1, 39, 15, 1}, 65535, 0},
+        {"item text",
+         [](ScenarioBuilder& b) { b.expr("0").ext(27).string("new"); },
+         {12, 311, 56, 80, -1, 39, 15, 1},
+         0,
+         8},
+        {"count down",
+         [](ScenarioBuilder& b) { b.expr("3").set("_MC").ext(32); },
+         {12, 311, 56, 80, -1, 39, 15, 1},
+         2,
+         0},
+        {"count down from absent",
+         [](ScenarioBuilder& b) { b.ext(32); },
+         {12, 311, 56, 80, -1, 39, 15, 1},
+         65535,
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -298,11 +312,10 @@ TEST_F(ControlFlowTest, LayoutItemTextAndCountInstructionsSetTheirState) {
         b.end_game();
         run(b);
         const W& w = message_window.params;
-        EXPECT_EQ((std::vector<int>{w.x, w.y, w.width, w.height, w.frame_style, w.menu_x, w.menu_y,
-                                    w.menu_style}),
-                  (std::vector<int>{c.window.x, c.window.y, c.window.width, c.window.height,
-                                    c.window.frame_style, c.window.menu_x, c.window.menu_y,
-                                    c.window.menu_style}));
+        EXPECT_EQ(
+            (std::vector<int>{w.x, w.y, w.width, w.height, w.frame_style, w.menu_x, w.menu_y, w.menu_style}),
+            (std::vector<int>{c.window.x, c.window.y, c.window.width, c.window.height, c.window.frame_style,
+                              c.window.menu_x, c.window.menu_y, c.window.menu_style}));
         // A level that starts with the window open leaves it open.
         EXPECT_EQ(message_window.open, std::string(c.name) != "window layout");
         EXPECT_EQ(get_variable("_MC", 0), c.mc);

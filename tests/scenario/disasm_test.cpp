@@ -52,10 +52,10 @@ item "item":
 
 TEST(Disassembler, TruncatedDataIsMarkedAndNeverReadPastTheEnd) {
     const std::vector<uint8_t> cases[] = {
-        {0, 0, 3, '@', 'A'},        // string without its terminator
-        {0, 0, 11},                 // opcode 11 without a sub-opcode
-        {0, 0, 6, 0x10},            // half a word
-        {0, 0, 0, 1, 'n', 1},       // expression cut inside a number
+        {0, 0, 3, '@', 'A'},   // string without its terminator
+        {0, 0, 11},            // opcode 11 without a sub-opcode
+        {0, 0, 6, 0x10},       // half a word
+        {0, 0, 0, 1, 'n', 1},  // expression cut inside a number
     };
     for (const auto& file : cases) {
         // An exact-size copy, so that the sanitizer sees any read past the end.
@@ -146,7 +146,8 @@ TEST(Disassembler, EveryInstructionReadsAsItsWordAndOperandValues) {
         SCOPED_TRACE(i);
         uint8_t b = static_cast<uint8_t>(i);
         if (i != OP_EXTENDED && !row_op[i]) {
-            EXPECT_EQ(listed({b, 14}), "0000  op " + std::to_string(i) + "  ; no effect\n0001  op 14  ; no effect\n");
+            EXPECT_EQ(listed({b, 14}),
+                      "0000  op " + std::to_string(i) + "  ; no effect\n0001  op 14  ; no effect\n");
         }
         if (!row_sub[i]) {
             EXPECT_EQ(listed({OP_EXTENDED, b, 14}),

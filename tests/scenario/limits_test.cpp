@@ -76,7 +76,7 @@ TEST_F(LimitsTest, OperandsCutOffByTheEndOfTheFileStopTheScenario) {
         std::vector<uint8_t> body;
     } cases[] = {
         {"string runs past the end", {3, '@', 'A'}},
-        {"code offset outside the file", {0, 1, 'n', 1, 0}},  // a number cut in half
+        {"code offset outside the file", {0, 1, 'n', 1, 0}},                // a number cut in half
         {"code offset outside the file", {0, 1, 'n', 1, 0, 1, 'n', 2, 0}},  // no end item
         {"code offset outside the file", {11}},
     };
@@ -154,7 +154,8 @@ TEST_F(LimitsTest, UnusableFilesAreRefusedBeforeAnythingRuns) {
         {"damaged compressed block", damaged},
         {"label table outside the file", table_too_long},
         {"label table outside the file", {0x01}},
-        {"label text outside the file", [] {
+        {"label text outside the file",
+         [] {
              ScenarioBuilder b;
              b.raw_entry('[', 0, 0, 0, 0x6000, 0).label_entry("MAIN").end_game();
              return b.build();

@@ -67,7 +67,8 @@ std::vector<uint8_t> archive(const std::vector<std::pair<std::string, std::vecto
 TEST_F(LoaderTest, FilesRunFromTheArchiveInEitherForm) {
     ScenarioBuilder second;
     second.label_entry("MAIN").expr("@N 10 +").set("@N").end_game();
-    std::vector<uint8_t> first = ScenarioBuilder().label_entry("MAIN").expr("1").set("@N").load_file("@b:next").build();
+    std::vector<uint8_t> first =
+        ScenarioBuilder().label_entry("MAIN").expr("1").set("@N").load_file("@b:next").build();
     // The archive's files follow one another: the loader reads on into the
     // next file, which must not disturb the scenario.
     put_file("EDOFILE.PAK", archive({{"START.HGO", compress_scenario(first, BLOCK_SHORT)},
@@ -97,7 +98,7 @@ TEST_F(LoaderTest, FindLabelSkipsEntriesWithoutTextAndMatchesExactly) {
 }
 
 TEST_F(LoaderTest, AFileWithoutMainReturnsAtOnce) {
-    run(ScenarioBuilder{});  // no entries: the code area starts at offset 2
+    run(ScenarioBuilder{});               // no entries: the code area starts at offset 2
     EXPECT_EQ(scenario.buffer, nullptr);  // released at the end of the game
     EXPECT_EQ(interpreter.pc, PC_NONE);
     EXPECT_FALSE(interpreter.faulted);

@@ -63,34 +63,37 @@ protected:
 };
 
 TEST_F(MenuBlock, LineCountersCountEachChoice) {
-    play("*MAIN\nchoose M\nstop\n"
-         "menu M\n"
-         "  item \"again\"\n    @SEEN = @SEEN * 10 + _MC\n    if _MC < 3\n      again\n    end\n  end\n"
-         "end\n",
-         picks({0, 0, 0}));
+    play(
+        "*MAIN\nchoose M\nstop\n"
+        "menu M\n"
+        "  item \"again\"\n    @SEEN = @SEEN * 10 + _MC\n    if _MC < 3\n      again\n    end\n  end\n"
+        "end\n",
+        picks({0, 0, 0}));
     EXPECT_EQ(global("@SEEN"), 123);
     EXPECT_EQ(chosen(), (std::vector<std::string>{"0", "0", "0"}));
 }
 
 TEST_F(MenuBlock, UncountKeepsTheCounterAtOne) {
-    play("*MAIN\nchoose M\nstop\n"
-         "menu M\n"
-         "  item \"again\"\n    @SEEN = @SEEN * 10 + _MC\n    uncount\n    @N = @N + 1\n"
-         "    if @N < 3\n      again\n    end\n  end\n"
-         "end\n",
-         picks({0, 0, 0}));
+    play(
+        "*MAIN\nchoose M\nstop\n"
+        "menu M\n"
+        "  item \"again\"\n    @SEEN = @SEEN * 10 + _MC\n    uncount\n    @N = @N + 1\n"
+        "    if @N < 3\n      again\n    end\n  end\n"
+        "end\n",
+        picks({0, 0, 0}));
     EXPECT_EQ(global("@SEEN"), 111);
 }
 
 TEST_F(MenuBlock, HiddenItemsLetTheOthersMoveUpToTheirLines) {
     // Three items, the second hidden: line 1 is the third item, first chosen.
-    play("*MAIN\nchoose M\nstop\n"
-         "menu M\n"
-         "  item \"first\"\n    @A = 1\n  end\n"
-         "  item \"second\" if @SHOW\n    @B = 1\n  end\n"
-         "  item \"third\"\n    @C = _MC\n  end\n"
-         "end\n",
-         pick(1));
+    play(
+        "*MAIN\nchoose M\nstop\n"
+        "menu M\n"
+        "  item \"first\"\n    @A = 1\n  end\n"
+        "  item \"second\" if @SHOW\n    @B = 1\n  end\n"
+        "  item \"third\"\n    @C = _MC\n  end\n"
+        "end\n",
+        pick(1));
     EXPECT_EQ(global("@C"), 1);
     EXPECT_EQ(global("@A") + global("@B"), 0);
     EXPECT_EQ(offered(), std::vector<std::string>{"at 29, 13, width 20: \"first\" \"third\""});
@@ -99,12 +102,13 @@ TEST_F(MenuBlock, HiddenItemsLetTheOthersMoveUpToTheirLines) {
 TEST_F(MenuBlock, CountersBelongToLinesNotItems) {
     // "a" is chosen once on line 0 and then hidden; "b" moves up to line 0
     // and counts on from the 1 that line holds.
-    play("*MAIN\nchoose M\nstop\n"
-         "menu M\n"
-         "  item \"a\" if @HIDE == 0\n    @HIDE = 1\n    again\n  end\n"
-         "  item \"b\"\n    @B = @B * 10 + _MC\n    if @B < 100\n      again\n    end\n  end\n"
-         "end\n",
-         picks({0, 0, 0, 0}));
+    play(
+        "*MAIN\nchoose M\nstop\n"
+        "menu M\n"
+        "  item \"a\" if @HIDE == 0\n    @HIDE = 1\n    again\n  end\n"
+        "  item \"b\"\n    @B = @B * 10 + _MC\n    if @B < 100\n      again\n    end\n  end\n"
+        "end\n",
+        picks({0, 0, 0, 0}));
     EXPECT_EQ(global("@B"), 234);
     std::vector<std::string> shown = offered();
     ASSERT_EQ(shown.size(), 4u);
@@ -113,13 +117,14 @@ TEST_F(MenuBlock, CountersBelongToLinesNotItems) {
 }
 
 TEST_F(MenuBlock, RenamedTextsShowOnLaterShowingsOfThatRunOnly) {
-    play("*MAIN\nchoose M\nchoose M\nstop\n"
-         "menu M\n"
-         "  item \"old\"\n    @N = @N + 1\n    rename \"new\"\n    if @N == 1\n      again\n    end\n"
-         "    return 0\n  end\n"
-         "  item \"other\"\n  end\n"
-         "end\n",
-         picks({0, 0, 0}));
+    play(
+        "*MAIN\nchoose M\nchoose M\nstop\n"
+        "menu M\n"
+        "  item \"old\"\n    @N = @N + 1\n    rename \"new\"\n    if @N == 1\n      again\n    end\n"
+        "    return 0\n  end\n"
+        "  item \"other\"\n  end\n"
+        "end\n",
+        picks({0, 0, 0}));
     std::vector<std::string> shown = offered();
     ASSERT_EQ(shown.size(), 3u);
     EXPECT_EQ(shown[0], "at 29, 13, width 20: \"old\" \"other\"");
@@ -128,21 +133,23 @@ TEST_F(MenuBlock, RenamedTextsShowOnLaterShowingsOfThatRunOnly) {
 }
 
 TEST_F(MenuBlock, MenuOperandKeepsTheOperandsPushedBefore) {
-    play("*MAIN\n"
-         "push 10\npush choose M\napply +\nresult\nstore @R\n"
-         "@S = 100 - choose M * 2\n"
-         "stop\n"
-         "menu M\n  item \"five\"\n    return 5\n  end\n  item \"seven\"\n    return 7\n  end\nend\n",
-         picks({0, 1}));
+    play(
+        "*MAIN\n"
+        "push 10\npush choose M\napply +\nresult\nstore @R\n"
+        "@S = 100 - choose M * 2\n"
+        "stop\n"
+        "menu M\n  item \"five\"\n    return 5\n  end\n  item \"seven\"\n    return 7\n  end\nend\n",
+        picks({0, 1}));
     EXPECT_EQ(global("@R"), 15);
     EXPECT_EQ(global("@S"), 86);
 }
 
 TEST_F(MenuBlock, FileSwitchInABodyEndsTheMenu) {
     put("NEXT.HGO", "*MAIN\n@NEXT = _MC + 1\nstop\n");
-    play("*MAIN\n@BEFORE = 1\nchoose M\n@WRONG = 1\nstop\n"
-         "menu M\n  item \"go\"\n    jump \"@b:next\"\n    @WRONG = 2\n  end\nend\n",
-         pick(0));
+    play(
+        "*MAIN\n@BEFORE = 1\nchoose M\n@WRONG = 1\nstop\n"
+        "menu M\n  item \"go\"\n    jump \"@b:next\"\n    @WRONG = 2\n  end\nend\n",
+        pick(0));
     EXPECT_EQ(global("@WRONG"), 0);
     EXPECT_EQ(global("@NEXT"), 1) << "depth 0 locals of the new file";
     EXPECT_EQ(global("@BEFORE"), 1) << "globals survive the switch";
@@ -191,18 +198,20 @@ void probe_frame(int) {
 
 TEST_F(MenuBlock, FrameStandsAroundTheMenu) {
     set_choice_highlight_hook(probe_frame);
-    play("*MAIN\nchoose M\nstop\nmenu M\n  item \"sixsix\"\n  end\n  item \"thirty-thirty-thirty-thirty-30\"\n"
-         "  end\nend\n",
-         pick(0));
+    play(
+        "*MAIN\nchoose M\nstop\nmenu M\n  item \"sixsix\"\n  end\n  item \"thirty-thirty-thirty-thirty-30\"\n"
+        "  end\nend\n",
+        pick(0));
     ASSERT_EQ(frame_probe.size(), 4u);
     EXPECT_EQ(frame_probe, (std::vector<int>{BACKGROUND, 3, 3, 3}));
     for (uint8_t p : rows(0, 400)) ASSERT_EQ(p, BACKGROUND) << "the frame is closed again";
 }
 
 TEST_F(MenuBlock, BlockCallPassesTheCountInAndOut) {
-    play("*MAIN\n@_MC = 5\ncall B\n@AFTER = @_MC\nop 11 30 \"MISSING\"\n@DEPTH_OK = 1\nstop\n"
-         "block B\n  @IN = _MC\n  _MC = 9\nend\n",
-         "");
+    play(
+        "*MAIN\n@_MC = 5\ncall B\n@AFTER = @_MC\nop 11 30 \"MISSING\"\n@DEPTH_OK = 1\nstop\n"
+        "block B\n  @IN = _MC\n  _MC = 9\nend\n",
+        "");
     EXPECT_EQ(global("@IN"), 5);
     EXPECT_EQ(global("@AFTER"), 9);
     EXPECT_EQ(global("@DEPTH_OK"), 1);
@@ -211,20 +220,22 @@ TEST_F(MenuBlock, BlockCallPassesTheCountInAndOut) {
 
 TEST_F(MenuBlock, LongNamesAreCutToFifteen) {
     // The instruction names 17 characters; the menu and block keep 15.
-    play("*MAIN\nop 11 28 \"ABCDEFGHIJKLMNOPQ\"\nop 11 30 \"BLOCKBLOCKBLOCKXY\"\nstop\n"
-         "menu ABCDEFGHIJKLMNO\n  item \"cut\"\n    @MENU = 1\n  end\nend\n"
-         "block BLOCKBLOCKBLOCK\n  @BLOCK = 1\nend\n",
-         pick(0));
+    play(
+        "*MAIN\nop 11 28 \"ABCDEFGHIJKLMNOPQ\"\nop 11 30 \"BLOCKBLOCKBLOCKXY\"\nstop\n"
+        "menu ABCDEFGHIJKLMNO\n  item \"cut\"\n    @MENU = 1\n  end\nend\n"
+        "block BLOCKBLOCKBLOCK\n  @BLOCK = 1\nend\n",
+        pick(0));
     EXPECT_EQ(global("@MENU"), 1);
     EXPECT_EQ(global("@BLOCK"), 1);
 }
 
 TEST_F(MenuBlock, MissingOrEmptyMenusGiveTheLastReturnValue) {
-    play("*MAIN\ncall FOUR\nop 11 28 \"NONE\"\n@R = choose EMPTY\n@S = choose HIDDEN\nstop\n"
-         "block FOUR\n  return 4\nend\n"
-         "menu EMPTY\nend\n"
-         "menu HIDDEN\n  item \"never\" if 0\n  end\nend\n",
-         "");
+    play(
+        "*MAIN\ncall FOUR\nop 11 28 \"NONE\"\n@R = choose EMPTY\n@S = choose HIDDEN\nstop\n"
+        "block FOUR\n  return 4\nend\n"
+        "menu EMPTY\nend\n"
+        "menu HIDDEN\n  item \"never\" if 0\n  end\nend\n",
+        "");
     EXPECT_EQ(global("@R"), 4) << "the block's return value, kept";
     EXPECT_EQ(global("@S"), 4);
     EXPECT_TRUE(offered().empty());
@@ -232,10 +243,11 @@ TEST_F(MenuBlock, MissingOrEmptyMenusGiveTheLastReturnValue) {
 
 TEST_F(MenuBlock, CancelHidesAFramedWindowUntilAnInputThenShowsTheMenuAgain) {
     std::string before = view->dir.path("menu.png"), shot = view->dir.path("peek.png");
-    play("*MAIN\nwindow 12, 311, 56, 80, 0\n「ここはどこ？」\n@MENU_ESCAPE = 1\n@R = choose M\nstop\n"
-         "menu M\n  item \"north\"\n    return 7\n  end\nend\n",
-         "idle\nsave " + before + "\npress Escape\nwait 1\nrelease Escape\nidle\nsave " + shot +
-             "\npress Space\nwait 1\nrelease Space\n" + pick(0));
+    play(
+        "*MAIN\nwindow 12, 311, 56, 80, 0\n「ここはどこ？」\n@MENU_ESCAPE = 1\n@R = choose M\nstop\n"
+        "menu M\n  item \"north\"\n    return 7\n  end\nend\n",
+        "idle\nsave " + before + "\npress Escape\nwait 1\nrelease Escape\nidle\nsave " + shot +
+            "\npress Space\nwait 1\nrelease Space\n" + pick(0));
     EXPECT_EQ(global("@R"), 7);
     EXPECT_EQ(offered().size(), 2u) << "the same menu again, no system menu";
     EXPECT_EQ(chosen(), (std::vector<std::string>{"-1", "0"}));

@@ -98,8 +98,8 @@ TEST_F(MessageWindowTest, TheLayoutSetsTheTextColourAndTheCodesChangeItUntilTheN
 }
 
 TEST_F(MessageWindowTest, AMessageBeginningWithAClickWaitWaitsFirstThenStartsANewLine) {
-    std::string script = "idle\nclick left 0 0\nidle\nsave " + dirs.dir.path("shot.png") +
-                         "\nclick left 0 0\n";
+    std::string script =
+        "idle\nclick left 0 0\nidle\nsave " + dirs.dir.path("shot.png") + "\nclick left 0 0\n";
     EXPECT_TRUE(play(std::string(BLACK_WINDOW) + "あ\n\\Pい\n\\P\nstop\n", script));
     Shot s = read_shot(dirs.dir.path("shot.png"));
     EXPECT_EQ(line_cells(s, 0), cells(1));
@@ -168,8 +168,7 @@ TEST_F(MessageWindowTest, NoClickWaitWhileTheScreenIsFadedOut) {
 
 TEST_F(MessageWindowTest, CancelWithWinkEscapeGoesOnAsADecide) {
     std::string script = "idle\nclick right 0 0\n";
-    EXPECT_TRUE(play(std::string(BLACK_WINDOW) + "@WINK_ESCAPE = 1\nあ\\P\nstop\n", script))
-       ;
+    EXPECT_TRUE(play(std::string(BLACK_WINDOW) + "@WINK_ESCAPE = 1\nあ\\P\nstop\n", script));
     EXPECT_EQ(log_lines_with("wait: click").size(), 1u);
 }
 

@@ -1,5 +1,5 @@
-#include "resources/system_reset.h"
 #include "tests/scenario/scenario_helpers.h"
+#include "resources/system_reset.h"
 
 #include "host/common/event_log.h"
 #include "host/headless/headless.h"

@@ -174,8 +174,9 @@ TEST_F(SceneTest, APairShowsTheFirstPictureAndHoldsTheSecondInTheOtherBuffer) {
 
 TEST_F(SceneTest, RandomNumbersFollowTheSeedAndStayBelowTheBound) {
     // The first numbers from the state 1: 346, 130, 10982.
-    EXPECT_TRUE(play("*MAIN\nrandom 6\n@A = _RAND + 1\nrandom 1000\n@B = _RAND + 1\nrandom 0\n"
-                     "@C = _RAND + 1\nstop\n"));
+    EXPECT_TRUE(
+        play("*MAIN\nrandom 6\n@A = _RAND + 1\nrandom 1000\n@B = _RAND + 1\nrandom 0\n"
+             "@C = _RAND + 1\nstop\n"));
     EXPECT_EQ(global("@A"), 346 % 6 + 1);
     EXPECT_EQ(global("@B"), 130 % 1000 + 1);
     EXPECT_EQ(global("@C"), 1);
@@ -183,16 +184,16 @@ TEST_F(SceneTest, RandomNumbersFollowTheSeedAndStayBelowTheBound) {
 
 TEST_F(SceneTest, MusicChangesGoThroughTheMusicModule) {
     EXPECT_TRUE(play("*MAIN\nmusic \"@a:music02\"\nstopmusic\nstop\n"));
-    EXPECT_EQ(log_of({"music:"}),
-              (std::vector<std::string>{"music: play \"@a:music02\"", "music: stop"}));
+    EXPECT_EQ(log_of({"music:"}), (std::vector<std::string>{"music: play \"@a:music02\"", "music: stop"}));
 }
 
 TEST_F(SceneTest, LongNamesAreCutWhereTheFixedBuffersEnd) {
     // 19 characters of a picture name: "@a:room.edo" and eight more.
     // 23 of a pair's names, 27 of a tune's.
-    EXPECT_TRUE(play("*MAIN\nop 11 0 \"@a:room.edoABCDEFGHIJKL\"\n"
-                     "op 11 8 \"@a:music02_ABCDEFGHIJKLMNOPQRSTUVWXYZ\"\nfadeout 0\n"
-                     "op 11 3 \"@a:room.edoABCDEFGHIJKLMNOP\", \"@a:wide\", 0\nstop\n"));
+    EXPECT_TRUE(
+        play("*MAIN\nop 11 0 \"@a:room.edoABCDEFGHIJKL\"\n"
+             "op 11 8 \"@a:music02_ABCDEFGHIJKLMNOPQRSTUVWXYZ\"\nfadeout 0\n"
+             "op 11 3 \"@a:room.edoABCDEFGHIJKLMNOP\", \"@a:wide\", 0\nstop\n"));
     EXPECT_EQ(log_of({"picture:", "music:"}),
               (std::vector<std::string>{"picture: base \"@a:room.edoABCDEFGH\"",
                                         "music: play \"@a:music02_ABCDEFGHIJKLMNOP\"",

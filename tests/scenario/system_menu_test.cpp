@@ -18,7 +18,9 @@ struct SystemMenuTest : PlayTest {
         headless_set_local_time(&fixed);
     }
     ~SystemMenuTest() override { headless_set_local_time(nullptr); }
-    std::string slot_file(const char* name) const { return dirs.dir.read(std::string("prefix/drive_c/") + name); }
+    std::string slot_file(const char* name) const {
+        return dirs.dir.read(std::string("prefix/drive_c/") + name);
+    }
 };
 
 // One key pressed once the game waits for the player.
@@ -37,21 +39,22 @@ const std::string GAME =
     "stop\n";
 
 TEST_F(SystemMenuTest, SaveThenLoadResumesAtTheAutosavePoint) {
-    std::string script = "idle\nclick right 0 0\n" + key("Down") + key("Enter") +  // セーブ
-                         key("Down") + key("Enter") + key("Space") +                   // slot 2, notice
-                         key("Enter") + key("Down") + key("Enter") + key("Space") +    // ロード slot 2
+    std::string script = "idle\nclick right 0 0\n" + key("Down") + key("Enter") +    // セーブ
+                         key("Down") + key("Enter") + key("Space") +                 // slot 2, notice
+                         key("Enter") + key("Down") + key("Enter") + key("Space") +  // ロード slot 2
                          "idle\nclick left 0 0\n";
     ASSERT_TRUE(play(GAME, script));
     EXPECT_EQ(log_of({"prompt: "}),
-              (std::vector<std::string>{"prompt: \"セーブするデータ番号を選択してください\"",
-                                        "prompt: \"セーブしました\"",
-                                        "prompt: \"ロードするデータ番号を選択してください\"",
-                                        "prompt: \"ロードしました\""}));
+              (std::vector<std::string>{
+                  "prompt: \"セーブするデータ番号を選択してください\"", "prompt: \"セーブしました\"",
+                  "prompt: \"ロードするデータ番号を選択してください\"", "prompt: \"ロードしました\""}));
     // The slot holds the state at the autosave point, as the autosave does.
     std::string saved = slot_file("data2.sav");
     ASSERT_EQ(saved.size(), 3142u);
     EXPECT_EQ(saved, slot_file("datalast.sav"));
-    EXPECT_EQ(saved.substr(12, 18), std::string("26/12/18\0" "15:04:05\0", 18));
+    EXPECT_EQ(saved.substr(12, 18), std::string("26/12/18\0"
+                                                "15:04:05\0",
+                                                18));
     // Resumed after the autosave: the stored globals, empty depth-0 locals,
     // the stored menu words over the default message window.
     EXPECT_EQ(log_lines_with("scenario: load \"@b:start.hgo\"").size(), 2u);
@@ -69,7 +72,8 @@ TEST_F(SystemMenuTest, SaveThenLoadResumesAtTheAutosavePoint) {
 }
 
 TEST_F(SystemMenuTest, AnEmptySlotOrACancelGoesBackToTheMenu) {
-    std::string script = "idle\nclick right 0 0\n" + key("Enter") + key("Enter") + key("Space") +  // slot 1: empty
+    std::string script = "idle\nclick right 0 0\n" + key("Enter") + key("Enter") +
+                         key("Space") +                  // slot 1: empty
                          key("Enter") + key("Escape") +  // the slot menu cancelled
                          key("Escape") +                 // the system menu cancelled
                          "idle\nclick left 0 0\n";
@@ -109,7 +113,8 @@ TEST_F(SystemMenuTest, ALoadInsideAChoiceMenuLeavesItFirst) {
         "*MAIN\n@A = 1\nautosave\nchoose M\n@AFTER = @AFTER + 1\nstop\n"
         "menu M\n  item \"a\"\n    @BODY = @BODY + 1\n  end\nend\n";
     // Esc in the menu, ロード, up to the autosave line, the notice; then "a".
-    std::string script = key("Escape") + key("Enter") + key("Up") + key("Enter") + key("Space") + key("Enter");
+    std::string script =
+        key("Escape") + key("Enter") + key("Up") + key("Enter") + key("Space") + key("Enter");
     ASSERT_TRUE(play(game, script));
     EXPECT_EQ(log_of({"scenario: load", "scenario: menu", "menu: chose -1", "menu: chose 0", "menu: chose 4",
                       "prompt: \"ロードしました\""}),

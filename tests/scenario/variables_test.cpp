@@ -114,33 +114,31 @@ TEST_F(VariablesTest, TheIndexAgreesWithTheWalkOverRandomOperations) {
         VariableEntry* table = global ? globals : locals[depth];
         int count = global ? GLOBAL_VARIABLES : LOCAL_VARIABLES;
         switch (next() % 10) {
-            case 0: {  // a load with names twice
-                VariableEntry g[GLOBAL_VARIABLES] = {}, l[LOCAL_VARIABLES] = {};
-                for (int n = 0; n < 20; ++n) {
-                    VariableEntry& e = n % 2 ? l[next() % LOCAL_VARIABLES] : g[next() % GLOBAL_VARIABLES];
-                    std::strncpy(e.name, names[next() % 6], VARIABLE_NAME_SIZE);
-                    e.name[0] = static_cast<char>(e.name[0] & 0xDF);  // upper case
-                    e.value = static_cast<uint16_t>(next() % 3);
-                }
-                load_variables(g, l);
-                std::memcpy(globals, g, sizeof g);
-                std::memcpy(locals[0], l, sizeof l);
-                break;
+        case 0: {  // a load with names twice
+            VariableEntry g[GLOBAL_VARIABLES] = {}, l[LOCAL_VARIABLES] = {};
+            for (int n = 0; n < 20; ++n) {
+                VariableEntry& e = n % 2 ? l[next() % LOCAL_VARIABLES] : g[next() % GLOBAL_VARIABLES];
+                std::strncpy(e.name, names[next() % 6], VARIABLE_NAME_SIZE);
+                e.name[0] = static_cast<char>(e.name[0] & 0xDF);  // upper case
+                e.value = static_cast<uint16_t>(next() % 3);
             }
-            case 1:
-                clear_locals(depth);
-                std::memset(locals[depth], 0, sizeof locals[depth]);
-                break;
-            case 2:
-            case 3:
-            case 4:
-                ASSERT_EQ(get_variable(name, depth), get_variable_walking(table, count, name)) << step;
-                break;
-            default: {
-                int32_t value = static_cast<int32_t>(next() % 4);
-                set_variable(name, value, depth);
-                set_variable_walking(table, count, name, value);
-            }
+            load_variables(g, l);
+            std::memcpy(globals, g, sizeof g);
+            std::memcpy(locals[0], l, sizeof l);
+            break;
+        }
+        case 1:
+            clear_locals(depth);
+            std::memset(locals[depth], 0, sizeof locals[depth]);
+            break;
+        case 2:
+        case 3:
+        case 4: ASSERT_EQ(get_variable(name, depth), get_variable_walking(table, count, name)) << step; break;
+        default: {
+            int32_t value = static_cast<int32_t>(next() % 4);
+            set_variable(name, value, depth);
+            set_variable_walking(table, count, name, value);
+        }
         }
         ASSERT_EQ(std::memcmp(globals, interpreter.globals, sizeof globals), 0) << step;
         ASSERT_EQ(std::memcmp(locals, interpreter.locals, sizeof locals), 0) << step;

@@ -56,8 +56,7 @@ TEST(SdlKeys, KeysBecomeTheirVirtualKeyCodes) {
         {SDLK_SEMICOLON, SDL_SCANCODE_SEMICOLON, 0},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(sdl_virtual_key(keysym(c.sym, c.code)), c.vk)
-            << std::hex << c.sym << " / " << c.code;
+        EXPECT_EQ(sdl_virtual_key(keysym(c.sym, c.code)), c.vk) << std::hex << c.sym << " / " << c.code;
     }
 }
 
@@ -67,9 +66,9 @@ TEST(SdlKeys, AltAndF10GiveSystemKeyMessages) {
         bool down, alt;
         uint32_t message;
     } cases[] = {
-        {'X', true, false, WM_KEYDOWN},   {'X', false, false, WM_KEYUP},
-        {'X', true, true, WM_SYSKEYDOWN}, {'X', false, true, WM_SYSKEYUP},
-        {VK_MENU, true, true, WM_SYSKEYDOWN}, {VK_MENU, false, false, WM_SYSKEYUP},
+        {'X', true, false, WM_KEYDOWN},          {'X', false, false, WM_KEYUP},
+        {'X', true, true, WM_SYSKEYDOWN},        {'X', false, true, WM_SYSKEYUP},
+        {VK_MENU, true, true, WM_SYSKEYDOWN},    {VK_MENU, false, false, WM_SYSKEYUP},
         {VK_F1 + 9, true, false, WM_SYSKEYDOWN}, {VK_F1 + 8, true, false, WM_KEYDOWN},
     };
     for (const Case& c : cases) {

@@ -46,15 +46,16 @@ struct CopyCrash : SetupTest {
 TEST_F(CopyCrash, AKilledCopyLeavesTheOldOrTheNewProgram) {
     copy_round(0);
     ASSERT_EQ(round_on_disk(), 0);
-    KillResult r = kill_writers(200, 11, [this](int k) { copy_round(k); }, [this] { return round_on_disk(); });
+    KillResult r = kill_writers(
+        200, 11, [this](int k) { copy_round(k); }, [this] { return round_on_disk(); });
     EXPECT_EQ(r.kills, 200);
     EXPECT_EQ(r.first_bad, -1);
     EXPECT_GT(r.newer, 200 / 4);  // the kills met copies in progress
     // What killed copies left beside the program goes with the next copy.
     copy_round(1000000);
     EXPECT_EQ(directory_entries(game()), std::set<std::string>{"WNOVARI.EXE"});
-    std::printf("copies: %d of %d kills after a newer copy (a round took %ld us)\n", r.newer,
-                r.kills, r.round_us);
+    std::printf("copies: %d of %d kills after a newer copy (a round took %ld us)\n", r.newer, r.kills,
+                r.round_us);
 }
 
 TEST_F(CopyCrash, AFullDiskFailsTheCopyKeepsTheOldProgramAndLeavesNothingBeside) {

@@ -107,8 +107,9 @@ TEST_F(SetupTest, ADirectoryTheViewRefusesIsToldAndTheDialogStaysOpen) {
 TEST_F(SetupTest, TheListAndTheDrivesChangeTheDestination) {
     // Tab to the drives, Down to [-d-]; Tab to the list (item 0 selected), Enter.
     view->dir.make_dir("medium/SAVES");
-    script("answer ok\nidle\npress Tab\npress Down\npress Tab\npress Down\npress Enter\n"
-           "idle\nanswer ok\nanswer ok\nanswer ok\n");
+    script(
+        "answer ok\nidle\npress Tab\npress Down\npress Tab\npress Down\npress Enter\n"
+        "idle\nanswer ok\nanswer ok\nanswer ok\n");
     ASSERT_EQ(install_game(0), 0);
     EXPECT_TRUE(logged("dialog edit 1000 \"D:\\\""));
     EXPECT_TRUE(logged("dialog list 1005: [BIN] [INFO] [SAVES]"));

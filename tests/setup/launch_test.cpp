@@ -148,13 +148,13 @@ TEST_F(SetupRun, AFirstStartInstallsAndStartsTheGame) {
 }
 
 TEST_F(SetupRun, UninstallingBringsBackTheFirstMenu) {
-    dir.write("prefix/drive_c/WINDOWS/RIVOVORO.INI",
-              "[NOVARIKETO]\r\nInstalled=1\r\nSaveDir=C:\\NOVARI\r\n");
+    dir.write("prefix/drive_c/WINDOWS/RIVOVORO.INI", "[NOVARIKETO]\r\nInstalled=1\r\nSaveDir=C:\\NOVARI\r\n");
     dir.write("prefix/drive_c/NOVARI/WNOVARI.EXE", "NOVARI-PROGRAM wnovari\r\n");
     // セットアップ (second item), Escape back, セットアップ, アンインストール.
-    KitRun r = run("idle\nclick left 360 210\nidle\npress Escape\nwait 2\nrelease Escape\n"
-                   "idle\nclick left 360 210\nidle\nclick left 360 210\nanswer ok\nanswer ok\n"
-                   "idle\nend\n");
+    KitRun r =
+        run("idle\nclick left 360 210\nidle\npress Escape\nwait 2\nrelease Escape\n"
+            "idle\nclick left 360 210\nidle\nclick left 360 210\nanswer ok\nanswer ok\n"
+            "idle\nend\n");
     EXPECT_EQ(r.exit_code, 0) << r.err;
     std::string l = log();
     size_t uninstalled = l.find("アンインストールが終了しました");
@@ -166,8 +166,9 @@ TEST_F(SetupRun, UninstallingBringsBackTheFirstMenu) {
 
 TEST_F(SetupRun, AnInstallationWhoseGameCannotStartShowsTheFirstMenuAgain) {
     dir.write("medium/BIN/WNOVARI.EXE", "not a program of this port\r\n");
-    KitRun r = run("idle\npress Enter\nwait 2\nrelease Enter\nanswer ok\nanswer ok\nanswer ok\n"
-                   "idle\nend\n");
+    KitRun r =
+        run("idle\npress Enter\nwait 2\nrelease Enter\nanswer ok\nanswer ok\nanswer ok\n"
+            "idle\nend\n");
     EXPECT_EQ(r.exit_code, 0) << r.err;
     std::string l = log();
     size_t failed = l.find("本体プログラムが実行できませんでした");

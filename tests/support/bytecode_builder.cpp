@@ -94,9 +94,7 @@ ScenarioBuilder& ScenarioBuilder::end_block() { return byte(7); }
 ScenarioBuilder& ScenarioBuilder::if_(const std::string& end) { return byte(8).word_of(end); }
 ScenarioBuilder& ScenarioBuilder::unless(const std::string& end) { return byte(9).word_of(end); }
 ScenarioBuilder& ScenarioBuilder::goto_(const std::string& label) { return byte(10).string(label); }
-ScenarioBuilder& ScenarioBuilder::skip(uint8_t b, const std::string& s) {
-    return byte(12).byte(b).string(s);
-}
+ScenarioBuilder& ScenarioBuilder::skip(uint8_t b, const std::string& s) { return byte(12).byte(b).string(s); }
 ScenarioBuilder& ScenarioBuilder::break_case() { return byte(13).byte('S'); }
 ScenarioBuilder& ScenarioBuilder::repeat() { return byte(13).byte('R'); }
 ScenarioBuilder& ScenarioBuilder::ext(uint8_t sub) { return byte(11).byte(sub); }
@@ -112,9 +110,8 @@ ScenarioBuilder& ScenarioBuilder::entry(uint16_t kind, const std::string& text,
     return *this;
 }
 
-ScenarioBuilder& ScenarioBuilder::raw_entry(uint16_t kind, uint16_t position, uint16_t target,
-                                            uint16_t value, uint16_t text_offset,
-                                            uint16_t condition) {
+ScenarioBuilder& ScenarioBuilder::raw_entry(uint16_t kind, uint16_t position, uint16_t target, uint16_t value,
+                                            uint16_t text_offset, uint16_t condition) {
     entries.push_back({kind, position, value, "", "", "", true, target, text_offset, condition});
     return *this;
 }

@@ -48,11 +48,11 @@ struct ScenarioBuilder {
     ScenarioBuilder& unless(const std::string& end_mark);
     ScenarioBuilder& goto_(const std::string& label);
     ScenarioBuilder& skip(uint8_t b, const std::string& s);
-    ScenarioBuilder& break_case();    // 13 'S'
-    ScenarioBuilder& repeat();        // 13 and another byte
+    ScenarioBuilder& break_case();  // 13 'S'
+    ScenarioBuilder& repeat();      // 13 and another byte
     ScenarioBuilder& ext(uint8_t sub);
-    ScenarioBuilder& ret();           // 11/26
-    ScenarioBuilder& end_game();      // 11/33
+    ScenarioBuilder& ret();                               // 11/26
+    ScenarioBuilder& end_game();                          // 11/33
     ScenarioBuilder& load_file(const std::string& name);  // 11/13
     ScenarioBuilder& mark_word(uint16_t value);           // 11/14
 

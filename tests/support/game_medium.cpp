@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "host/host.h"
+#include "tests/support/midi_builder.h"
 #include "tools/lib/edo_encoder.h"
 #include "tools/lib/gmw_builder.h"
 #include "tools/lib/hgo_compiler.h"
 #include "tools/lib/parts_bank_builder.h"
 #include "tools/lib/sample_pictures.h"
-#include "tests/support/midi_builder.h"
 
 namespace {
 
@@ -28,10 +28,10 @@ bool put(const std::string& dir, const char* name, const Bytes& bytes, std::stri
 
 // Levels for 16 distinct colours: blue, red, green per colour.
 void levels_of(uint8_t levels[48]) {
-    static const uint8_t rgb[16][3] = {
-        {0, 0, 0},     {2, 4, 10},   {5, 8, 13},   {12, 3, 3},   {3, 12, 3},  {3, 3, 12},
-        {12, 12, 3},   {3, 12, 12},  {12, 3, 12},  {15, 10, 2},  {8, 8, 8},   {10, 15, 10},
-        {15, 8, 12},   {6, 4, 2},    {15, 15, 6},  {15, 15, 15}};
+    static const uint8_t rgb[16][3] = {{0, 0, 0},   {2, 4, 10},  {5, 8, 13},  {12, 3, 3},
+                                       {3, 12, 3},  {3, 3, 12},  {12, 12, 3}, {3, 12, 12},
+                                       {12, 3, 12}, {15, 10, 2}, {8, 8, 8},   {10, 15, 10},
+                                       {15, 8, 12}, {6, 4, 2},   {15, 15, 6}, {15, 15, 15}};
     for (int c = 0; c < 16; ++c) {
         levels[3 * c] = rgb[c][2];
         levels[3 * c + 1] = rgb[c][0];
@@ -78,8 +78,8 @@ Bytes main_menu_file(std::string* error) {
     const int16_t ids[4] = {2, 1, 3, 4};
     for (int i = 0; i < 4; ++i) {
         int16_t up = ids[(i + 3) % 4], down = ids[(i + 1) % 4];
-        h.buttons[i] = GmwButton{ids[i], GAME_MENU_LEFT / 8, int16_t(GAME_MENU_TOPS[i]), 22, 40, -1, 0,
-                                 ids[i], ids[i], up, down};
+        h.buttons[i] = GmwButton{
+            ids[i], GAME_MENU_LEFT / 8, int16_t(GAME_MENU_TOPS[i]), 22, 40, -1, 0, ids[i], ids[i], up, down};
     }
     m.captions = {{2, host_sjis("物語を始めます。")},
                   {1, host_sjis("続きから遊びます。")},
@@ -117,8 +117,8 @@ bool make_files(std::vector<std::pair<std::string, Bytes>>* files, std::string* 
     }
     Bytes bank = build_parts_bank(parts, error);
     Bytes menu = main_menu_file(error);
-    Bytes start = scenario(
-        "*MAIN\nshow \"@a:scene\", 0, 0, 0\nfadein 1\nautosave\n本編です。\\P\nstop\n", error);
+    Bytes start =
+        scenario("*MAIN\nshow \"@a:scene\", 0, 0, 0\nfadein 1\nautosave\n本編です。\\P\nstop\n", error);
     Bytes omake = scenario("*MAIN\nshow \"@a:title\", 0, 0, 0\nfadein 1\nおまけです。\\P\nstop\n", error);
     if (bank.empty() || menu.empty() || start.empty() || omake.empty()) return false;
     *files = {

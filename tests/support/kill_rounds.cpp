@@ -22,8 +22,11 @@ KillResult kill_writers(int kills, unsigned seed, const WriteRound& write, const
     auto start = std::chrono::steady_clock::now();
     for (int i = 1; i <= 3; ++i) write(last + i);
     last = on_disk();
-    result.round_us = std::chrono::duration_cast<std::chrono::microseconds>(
-                          std::chrono::steady_clock::now() - start).count() / 3 + 1;
+    result.round_us =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start)
+                .count() /
+            3 +
+        1;
     std::mt19937 random(seed);
     // Up to three rounds: a new child takes a while to begin.
     std::uniform_int_distribution<long> delay(0, 3 * result.round_us);
@@ -76,5 +79,6 @@ void FullDisk::fill() const {
     }
     std::ofstream filler(dir + "/filler", std::ios::binary);
     std::string block(1024, 'f');
-    while (filler.write(block.data(), block.size()) && filler.flush()) {}
+    while (filler.write(block.data(), block.size()) && filler.flush()) {
+    }
 }

@@ -25,8 +25,8 @@ TrackBuilder& TrackBuilder::note_off(uint32_t delta, int channel, int key) {
 }
 
 TrackBuilder& TrackBuilder::tempo(uint32_t delta, uint32_t us) {
-    return raw(delta, {0xFF, 0x51, 0x03, static_cast<uint8_t>(us >> 16),
-                       static_cast<uint8_t>(us >> 8), static_cast<uint8_t>(us)});
+    return raw(delta, {0xFF, 0x51, 0x03, static_cast<uint8_t>(us >> 16), static_cast<uint8_t>(us >> 8),
+                       static_cast<uint8_t>(us)});
 }
 
 TrackBuilder& TrackBuilder::end(uint32_t delta) { return raw(delta, {0xFF, 0x2F, 0x00}); }

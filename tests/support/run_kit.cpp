@@ -41,7 +41,8 @@ KitRun run_kit_feeding(const std::vector<std::string>& args, const std::string* 
     int in_fd = -1;
     if (input) {
         in_fd = mkstemp(in_path);
-        if (write(in_fd, input->data(), input->size()) != static_cast<ssize_t>(input->size())) return {-1, {}, {}};
+        if (write(in_fd, input->data(), input->size()) != static_cast<ssize_t>(input->size()))
+            return {-1, {}, {}};
         lseek(in_fd, 0, SEEK_SET);
         posix_spawn_file_actions_adddup2(&actions, in_fd, 0);
     }

@@ -38,8 +38,7 @@ bool write_setup_medium(const std::string& dir, std::string* error) {
     std::vector<BankPart> parts;
     const int first_tiles[] = {0, 10, 30, 40};
     for (int style = 0; style < 4; ++style) {
-        std::vector<BankPart> tiles =
-            sample_frame_parts(first_tiles[style], 2, 16, 14, 15, 1 + style);
+        std::vector<BankPart> tiles = sample_frame_parts(first_tiles[style], 2, 16, 14, 15, 1 + style);
         parts.insert(parts.end(), tiles.begin(), tiles.end());
     }
     std::vector<uint8_t> bank = build_parts_bank(parts, error);

@@ -6,9 +6,9 @@
 // runs them under ThreadSanitizer, the test preset under AddressSanitizer.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <atomic>
 
 #include <cstdio>
 #include <cstdlib>

@@ -46,7 +46,9 @@ TEST(KitCpx, ErrorsAreOneLineAndExitOne) {
     dir.write("plain", "no block here, just some text of a scenario");
     dir.write("big", std::string(65536, 'x'));
     // Says 100 bytes but ends after three literals.
-    dir.write("damaged", std::string("CX\0\0\x64\0\0\0\x01\xEE" "abc", 13));
+    dir.write("damaged", std::string("CX\0\0\x64\0\0\0\x01\xEE"
+                                     "abc",
+                                     13));
     struct Case {
         std::initializer_list<std::string> args;
         const char* message;
@@ -62,7 +64,9 @@ TEST(KitCpx, ErrorsAreOneLineAndExitOne) {
     };
     for (const Case& c : cases) {
         KitRun run = run_kit(c.args);
-        EXPECT_EQ(run.exit_code, std::string(c.message) == "usage" || std::string(c.message) == "unknown option" ? 2 : 1) << c.message;
+        EXPECT_EQ(run.exit_code,
+                  std::string(c.message) == "usage" || std::string(c.message) == "unknown option" ? 2 : 1)
+            << c.message;
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
         EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
     }

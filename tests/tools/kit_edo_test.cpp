@@ -21,8 +21,8 @@ void write_sample_png(const std::string& path, int width, int height, std::vecto
     for (int c = 0; c < 16; ++c)
         palette[c] = {uint8_t(levels[3 * c + 1] * 17), uint8_t(levels[3 * c + 2] * 17),
                       uint8_t(levels[3 * c] * 17)};
-    ASSERT_TRUE(png_write_indexed(path.c_str(), width, height, pixels->data(), width, palette, 16,
-                                  4, nullptr));
+    ASSERT_TRUE(
+        png_write_indexed(path.c_str(), width, height, pixels->data(), width, palette, 16, 4, nullptr));
 }
 
 }  // namespace
@@ -34,8 +34,9 @@ TEST(KitEdo, EncodeDecodeAndInfo) {
     for (const char* variant : {"A", "B"}) {
         SCOPED_TRACE(variant);
         std::string edo = dir.path(std::string("pic") + variant + ".edo");
-        ASSERT_EQ(run_kit({"edo", "encode", dir.path("in.png"), edo, "--variant", variant, "--key", "6"})
-                      .exit_code, 0);
+        ASSERT_EQ(
+            run_kit({"edo", "encode", dir.path("in.png"), edo, "--variant", variant, "--key", "6"}).exit_code,
+            0);
         KitRun info = run_kit({"edo", "info", edo});
         EXPECT_EQ(info.exit_code, 0);
         EXPECT_NE(info.out.find("width: 8 columns (64 pixels)"), std::string::npos) << info.out;
@@ -55,12 +56,15 @@ TEST(KitEdo, EncodeDecodeAndInfo) {
         for (size_t i = 0; i < pixels.size(); ++i) ASSERT_EQ(image.pixels[i], pixels[i]) << i;
         std::string again = std::string("again") + variant + ".edo";
         ASSERT_EQ(run_kit({"edo", "encode", dir.path("out.png"), dir.path(again), "--variant", variant,
-                           "--key", "6"}).exit_code, 0);
+                           "--key", "6"})
+                      .exit_code,
+                  0);
         EXPECT_EQ(dir.read(again), dir.read(std::string("pic") + variant + ".edo"));
 
-        ASSERT_EQ(run_kit({"edo", "decode", edo, dir.path("frame.png"), "--frame", "--at", "70,380",
-                           "--fill", "6"})
-                      .exit_code, 0);
+        ASSERT_EQ(
+            run_kit({"edo", "decode", edo, dir.path("frame.png"), "--frame", "--at", "70,380", "--fill", "6"})
+                .exit_code,
+            0);
         ASSERT_TRUE(png_read_file(dir.path("frame.png").c_str(), &image, nullptr));
         ASSERT_EQ(image.width, 640);
         ASSERT_EQ(image.height, 400);
@@ -76,8 +80,8 @@ TEST(KitEdo, ALongPaletteWhosePixelsUseSixteenEntriesKeepsItsIndices) {
     for (int i = 0; i < 256; ++i) palette[i] = {uint8_t(i), uint8_t(255 - i), 0};
     std::vector<uint8_t> pixels(32 * 4);
     for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = uint8_t(i % 16);
-    ASSERT_TRUE(png_write_indexed(dir.path("long.png").c_str(), 32, 4, pixels.data(), 32, palette,
-                                  256, 8, nullptr));
+    ASSERT_TRUE(
+        png_write_indexed(dir.path("long.png").c_str(), 32, 4, pixels.data(), 32, palette, 256, 8, nullptr));
     ASSERT_EQ(run_kit({"edo", "encode", dir.path("long.png"), dir.path("l.edo")}).exit_code, 0);
     ASSERT_EQ(run_kit({"edo", "decode", dir.path("l.edo"), dir.path("l.png")}).exit_code, 0);
     PngImage image;
@@ -93,7 +97,8 @@ TEST(KitEdo, TrueColourIsReducedWithEachDither) {
     for (const char* dither : {"none", "ordered", "diffusion"}) {
         SCOPED_TRACE(dither);
         ASSERT_EQ(run_kit({"edo", "encode", dir.path("scene.png"), dir.path("s.edo"), "--dither", dither})
-                      .exit_code, 0);
+                      .exit_code,
+                  0);
         ASSERT_EQ(run_kit({"edo", "decode", dir.path("s.edo"), dir.path("s.png")}).exit_code, 0);
         PngImage image;
         ASSERT_TRUE(png_read_file(dir.path("s.png").c_str(), &image, nullptr));
@@ -132,14 +137,15 @@ TEST(KitEdo, PicturesOfOtherFormatsEncodeAsTheirPngWould) {
     ASSERT_TRUE(png_write_rgb(dir.path("scene.png").c_str(), 48, 20, rgb.data(), 48 * 3, nullptr));
     std::vector<uint8_t> pixels;
     write_sample_png(dir.path("flat.png"), 48, 20, &pixels);
-    for (const char* to : {"scene.bmp", "scene.jpg", "scene.webp", "scene.tga", "flat.gif", "flat.bmp", "flat-i.gif"}) {
+    for (const char* to :
+         {"scene.bmp", "scene.jpg", "scene.webp", "scene.tga", "flat.gif", "flat.bmp", "flat-i.gif"}) {
         std::string from = std::string(to).substr(0, std::string(to).find_first_of(".-")) + ".png";
-        std::string command = "convert '" + dir.path(from) + "' " + (std::strchr(to, '-') ? "-interlace GIF " : "") +
-                              "'" + dir.path(to) + "'";
+        std::string command = "convert '" + dir.path(from) + "' " +
+                              (std::strchr(to, '-') ? "-interlace GIF " : "") + "'" + dir.path(to) + "'";
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
     }
-    for (const char* name : {"scene.png", "flat.png", "scene.bmp", "scene.jpg", "scene.webp", "scene.tga", "flat.gif",
-                             "flat.bmp", "flat-i.gif"}) {
+    for (const char* name : {"scene.png", "flat.png", "scene.bmp", "scene.jpg", "scene.webp", "scene.tga",
+                             "flat.gif", "flat.bmp", "flat-i.gif"}) {
         SCOPED_TRACE(name);
         KitRun run = run_kit({"edo", "encode", dir.path(name), dir.path(std::string(name) + ".edo")});
         ASSERT_EQ(run.exit_code, 0) << run.err;
@@ -152,7 +158,8 @@ TEST(KitEdo, PicturesOfOtherFormatsEncodeAsTheirPngWould) {
         ASSERT_EQ(colours.size(), flat.size()) << name;
         for (size_t i = 0; i < flat.size(); ++i)
             ASSERT_TRUE(colours[i].red == flat[i].red && colours[i].green == flat[i].green &&
-                        colours[i].blue == flat[i].blue) << name << " pixel " << i;
+                        colours[i].blue == flat[i].blue)
+                << name << " pixel " << i;
     }
     for (const char* name : {"scene.jpg.edo", "scene.webp.edo"}) {
         std::vector<PngColour> lossy = decoded_colours(dir, name);
@@ -214,19 +221,21 @@ TEST(KitItw, BuildListExtractAndBuildAgain) {
     dir.write("bank.txt", "# a test bank\n\n5 tile.png 1 3\n200 tile.png 0 -1\r\n5 small.png 0 -1\n");
     KitRun repeated = run_kit({"itw", "build", dir.path("bank.txt"), dir.path("bank.itw")});
     EXPECT_EQ(repeated.exit_code, 1);
-    EXPECT_NE(repeated.err.find("bank.txt:5: the id 5 is taken already, by part 1"), std::string::npos) << repeated.err;
-    ASSERT_EQ(run_kit({"itw", "build", dir.path("bank.txt"), dir.path("bank.itw"), "--repeated-ids"}).exit_code, 0);
+    EXPECT_NE(repeated.err.find("bank.txt:5: the id 5 is taken already, by part 1"), std::string::npos)
+        << repeated.err;
+    ASSERT_EQ(
+        run_kit({"itw", "build", dir.path("bank.txt"), dir.path("bank.itw"), "--repeated-ids"}).exit_code, 0);
     KitRun list = run_kit({"itw", "list", dir.path("bank.itw")});
     EXPECT_EQ(list.exit_code, 0);
-    EXPECT_EQ(list.out,
-              "# id transparency width height key\n5 1 16 10 3\n200 0 16 10 -1\n5 0 8 4 -1\n");
+    EXPECT_EQ(list.out, "# id transparency width height key\n5 1 16 10 3\n200 0 16 10 -1\n5 0 8 4 -1\n");
     ASSERT_EQ(run_kit({"itw", "extract", dir.path("bank.itw"), dir.path("parts")}).exit_code, 0);
     EXPECT_TRUE(dir.exists("parts/005.png"));
     EXPECT_TRUE(dir.exists("parts/200.png"));
     EXPECT_TRUE(dir.exists("parts/005-2.png")) << "the second part with id 5 keeps a file of its own";
-    ASSERT_EQ(run_kit({"itw", "build", dir.path("parts/manifest.txt"), dir.path("again.itw"), "--repeated-ids"})
-                  .exit_code,
-              0);
+    ASSERT_EQ(
+        run_kit({"itw", "build", dir.path("parts/manifest.txt"), dir.path("again.itw"), "--repeated-ids"})
+            .exit_code,
+        0);
     EXPECT_EQ(dir.read("again.itw"), dir.read("bank.itw"));
 
     dir.write("bad.txt", "5 tile.png 2 3\n");
@@ -275,13 +284,16 @@ TEST(KitItw, PalettesMapAndRoundTripColours) {
     PngImage scene;
     ASSERT_TRUE(png_read_file(dir.path("scene.png").c_str(), &scene, nullptr));
     // The part's PNG lists two of the scene's colours in another order.
-    write_colours_png(dir.path("part.png"), 8, 1, {scene.palette[5], scene.palette[2]}, {0, 1, 0, 1, 0, 1, 0, 1});
+    write_colours_png(dir.path("part.png"), 8, 1, {scene.palette[5], scene.palette[2]},
+                      {0, 1, 0, 1, 0, 1, 0, 1});
     dir.write("bank.txt", "7 part.png 0 -1\n");
-    KitRun build = run_kit({"itw", "build", dir.path("bank.txt"), dir.path("bank.itw"), "--palette", dir.path("scene.edo")});
+    KitRun build = run_kit(
+        {"itw", "build", dir.path("bank.txt"), dir.path("bank.itw"), "--palette", dir.path("scene.edo")});
     ASSERT_EQ(build.exit_code, 0) << build.err;
-    ASSERT_EQ(run_kit({"itw", "extract", dir.path("bank.itw"), dir.path("out"), "--palette", dir.path("scene.edo")})
-                  .exit_code,
-              0);
+    ASSERT_EQ(
+        run_kit({"itw", "extract", dir.path("bank.itw"), dir.path("out"), "--palette", dir.path("scene.edo")})
+            .exit_code,
+        0);
     PngImage back;
     ASSERT_TRUE(png_read_file(dir.path("out/007.png").c_str(), &back, nullptr));
     EXPECT_EQ(back.pixels, (std::vector<uint8_t>{5, 2, 5, 2, 5, 2, 5, 2}));
@@ -335,9 +347,11 @@ TEST(KitEdo, PadCropPaletteAndKeyColour) {
               std::string::npos)
         << refused.err;
     for (auto [option, width] : {std::pair{"--pad", "16"}, std::pair{"--crop", "8"}}) {
-        ASSERT_EQ(run_kit({"edo", "encode", dir.path("odd.png"), dir.path("odd.edo"), option}).exit_code, 0) << option;
+        ASSERT_EQ(run_kit({"edo", "encode", dir.path("odd.png"), dir.path("odd.edo"), option}).exit_code, 0)
+            << option;
         KitRun info = run_kit({"edo", "info", dir.path("odd.edo"), "--short"});
-        EXPECT_EQ(info.out.rfind(dir.path("odd.edo") + " EDO " + width + "x3 variant A key -1 ", 0), 0u) << info.out;
+        EXPECT_EQ(info.out.rfind(dir.path("odd.edo") + " EDO " + width + "x3 variant A key -1 ", 0), 0u)
+            << info.out;
     }
     // A true-colour picture takes the scene's palette and a key as a colour.
     std::vector<uint8_t> rgb(8 * 2 * 3, 0);
@@ -351,5 +365,7 @@ TEST(KitEdo, PadCropPaletteAndKeyColour) {
     auto palette_part = [](const std::string& info) { return info.substr(info.find("palette")); };
     EXPECT_EQ(palette_part(red_info.out), palette_part(scene_info.out));
     EXPECT_NE(red_info.out.find("  0:  0  0  0  #000000"), std::string::npos) << red_info.out;
-    EXPECT_EQ(run_kit({"edo", "encode", dir.path("red.png"), dir.path("x.edo"), "--key-colour", "red"}).exit_code, 2);
+    EXPECT_EQ(
+        run_kit({"edo", "encode", dir.path("red.png"), dir.path("x.edo"), "--key-colour", "red"}).exit_code,
+        2);
 }

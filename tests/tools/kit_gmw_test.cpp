@@ -76,8 +76,7 @@ TEST(KitGmw, ErrorsNameTheLineAndField) {
         dir.write("bad.txt", "# bad\ninitial 1\n" + c.line + "\n");
         KitRun run = run_kit({"gmw", "build", dir.path("bad.txt"), dir.path("BAD.GMW")});
         EXPECT_EQ(run.exit_code, 1) << c.line;
-        EXPECT_EQ(run.err.rfind("novari-kit: " + dir.path("bad.txt") + ":" + c.error, 0), 0u)
-            << run.err;
+        EXPECT_EQ(run.err.rfind("novari-kit: " + dir.path("bad.txt") + ":" + c.error, 0), 0u) << run.err;
         EXPECT_FALSE(dir.exists("BAD.GMW"));
     }
     dir.write("short.gmw", "GMW");

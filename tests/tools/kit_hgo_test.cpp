@@ -81,8 +81,8 @@ TEST(KitHgo, RunEndsWithStatus3AtABoxNoOneAnswers) {
     dir.make_dir("medium");
     dir.write("two_retries.txt", "answer ok\nanswer ok\n");
     dir.write("wait.txt", "wait 100\n");
-    const std::string run = "hgo run @b:missing --data '" + dir.path("medium") + "' --log '" +
-                            dir.path("log.txt") + "'";
+    const std::string run =
+        "hgo run @b:missing --data '" + dir.path("medium") + "' --log '" + dir.path("log.txt") + "'";
     struct Case {
         std::string args;
         size_t boxes;  // answered before the run ends
@@ -126,7 +126,8 @@ TEST(KitHgo, NamesWithControlBytesAreShownEscaped) {
     ScenarioBuilder b;
     b.label_entry("MAIN").load_file("@b:x\x1b[2J");
     put(dir, "medium/START.HGO", b);
-    KitResult r = kit(dir, "hgo run @b:start --data '" + dir.path("medium") + "' --log '" + dir.path("log.txt") + "'");
+    KitResult r =
+        kit(dir, "hgo run @b:start --data '" + dir.path("medium") + "' --log '" + dir.path("log.txt") + "'");
     EXPECT_EQ(r.status, 3) << r.out;
     std::string log = dir.read("log.txt");
     for (const std::string& text : {r.out, log}) {
@@ -146,8 +147,7 @@ TEST(KitHgo, MaxStepsLetsExactlyThatManyInstructionsRun) {
     } cases[] = {{"3", 0}, {"2", 3}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.steps);
-        KitResult r = kit(dir, "hgo run @b:start --data '" + dir.path("medium") + "' --max-steps " +
-                                   c.steps);
+        KitResult r = kit(dir, "hgo run @b:start --data '" + dir.path("medium") + "' --max-steps " + c.steps);
         EXPECT_EQ(r.status, c.status) << r.out;
     }
 }
@@ -179,8 +179,7 @@ TEST(KitHgo, DisasmListsACompressedFileAsItsDecodedForm) {
     dir.write("a.hgo", std::string(packed.begin(), packed.end()));
     KitResult r = kit(dir, "hgo disasm '" + dir.path("a.hgo") + "'");
     EXPECT_EQ(r.status, 0);
-    EXPECT_NE(r.out.find("[MAIN]:\n0000  eval 1 end\n0006  store \"@X\"\n000A  stop\n"),
-              std::string::npos)
+    EXPECT_NE(r.out.find("[MAIN]:\n0000  eval 1 end\n0006  store \"@X\"\n000A  stop\n"), std::string::npos)
         << r.out;
 }
 

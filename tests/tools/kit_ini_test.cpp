@@ -52,8 +52,9 @@ TEST(KitIni, WritesAsTheProfileFunctions) {
     EXPECT_EQ(bad.exit_code, 1);
     EXPECT_NE(bad.err.find("cannot write"), std::string::npos);
     EXPECT_EQ(run_kit({"ini", "set", ini, "保存", "Dir", "C:\\セーブ"}).exit_code, 0);
-    EXPECT_EQ(dir.read("a.ini"), "[NOVARIKETO]\r\nSaveDir=C:\\Novari\r\n"
-                                 "[\x95\xDB\x91\xB6]\r\nDir=C:\\\x83\x5A\x81\x5B\x83\x75\r\n");
+    EXPECT_EQ(dir.read("a.ini"),
+              "[NOVARIKETO]\r\nSaveDir=C:\\Novari\r\n"
+              "[\x95\xDB\x91\xB6]\r\nDir=C:\\\x83\x5A\x81\x5B\x83\x75\r\n");
     KitRun no_form = run_kit({"ini", "set", ini, "S", "K", "\xF0\x9F\x98\x80"});  // an emoji
     EXPECT_EQ(no_form.exit_code, 1);
     EXPECT_NE(no_form.err.find("no Shift-JIS form"), std::string::npos) << no_form.err;

@@ -41,7 +41,8 @@ struct Medium {
 TEST(KitLint, FindsWhatTheMediumLacks) {
     Medium m;
     const std::string data = m.dir.path("medium");
-    const std::string src = m.dir.path("scene.src"), hgo = m.dir.path("scene.hgo"), cpx = m.dir.path("packed.hgo");
+    const std::string src = m.dir.path("scene.src"), hgo = m.dir.path("scene.hgo"),
+                      cpx = m.dir.path("packed.hgo");
     struct Case {
         std::vector<std::string> args;
         int exit_code;
@@ -77,7 +78,10 @@ TEST(KitLint, FindsWhatTheMediumLacks) {
          1,
          m.dir.path("sjis.src") + ":4:1: warning: this code is never run: it follows 'stop' on line 3\n",
          ""},
-        {{"hgo", "lint", src, "--data", m.dir.path("none")}, 1, "", "novari-kit: no directory " + m.dir.path("none") + "\n"},
+        {{"hgo", "lint", src, "--data", m.dir.path("none")},
+         1,
+         "",
+         "novari-kit: no directory " + m.dir.path("none") + "\n"},
         {{"hgo", "lint"}, 2, "", "novari-kit: usage: hgo lint SRC|IN [--data DIR] [--encoding cp932]\n"},
     };
     for (const Case& c : cases) {

@@ -59,8 +59,7 @@ TEST(KitMidi, BadArgumentsAreRefusedWithAReason) {
         {{"midi", "play", "--wav", wav, tune}, "midi play: FILE comes first, then the options"},
         {{"midi", "play", tune, "--wav", wav, "--loop"},
          "midi play: --wav renders the tune once; --loop is for playing"},
-        {{"midi", "play", dir.path("none.mid"), "--wav", wav},
-         "cannot read '" + dir.path("none.mid") + "'"},
+        {{"midi", "play", dir.path("none.mid"), "--wav", wav}, "cannot read '" + dir.path("none.mid") + "'"},
     };
     for (const Case& c : cases) {
         KitRun run = run_kit(c.args);

@@ -10,8 +10,8 @@ namespace {
 TEST(KitPak, BuildListExtractRoundTrip) {
     TempDir dir;
     const std::pair<std::string, std::string> files[] = {
-        {"title.edo", "TITLE picture"}, {"bank00.itw", ""}, {"opening1.dat", std::string("\0\1\2", 3)},
-        {"start", "no extension"}, {"表.edo", "omote"},  // keyed by its Shift-JIS name, as the game asks
+        {"title.edo", "TITLE picture"}, {"bank00.itw", ""},  {"opening1.dat", std::string("\0\1\2", 3)},
+        {"start", "no extension"},      {"表.edo", "omote"},  // keyed by its Shift-JIS name, as the game asks
     };
     std::vector<std::string> paths;
     for (auto& [name, content] : files) {
@@ -95,7 +95,8 @@ TEST(KitPak, DirectoriesLongNamesAndExtractAll) {
     for (const char* name : {"picture01.edo", "tune.midi"}) {
         KitRun refused = run_kit({"pak", "build", pak, dir.path(std::string("long/") + name)});
         EXPECT_EQ(refused.exit_code, 1);
-        EXPECT_NE(refused.err.find(std::string("'") + name + "' does not fit an archive key"), std::string::npos)
+        EXPECT_NE(refused.err.find(std::string("'") + name + "' does not fit an archive key"),
+                  std::string::npos)
             << refused.err;
     }
     KitRun cut = run_kit({"pak", "build", dir.path("cut.pak"), dir.path("long"), "--cut-names"});
@@ -109,8 +110,9 @@ TEST(KitPak, DirectoriesLongNamesAndExtractAll) {
     EXPECT_EQ(dir.read("out/B.EDO"), "bee");
     // A damaged key cannot name a path outside the directory, and a key
     // that comes twice keeps both entries.
-    dir.write("evil.pak", std::string("\x02\x00", 2) + std::string("../x\0\0\0\0   \0", 12) + std::string("\x22\0\0\0", 4) +
-                              std::string("../x\0\0\0\0   \0", 12) + std::string("\x23\0\0\0", 4) + "ab");
+    dir.write("evil.pak", std::string("\x02\x00", 2) + std::string("../x\0\0\0\0   \0", 12) +
+                              std::string("\x22\0\0\0", 4) + std::string("../x\0\0\0\0   \0", 12) +
+                              std::string("\x23\0\0\0", 4) + "ab");
     KitRun evil = run_kit({"pak", "extract", dir.path("evil.pak"), "--all", dir.path("evil")});
     ASSERT_EQ(evil.exit_code, 0) << evil.err;
     EXPECT_FALSE(dir.exists("x"));

@@ -24,7 +24,8 @@ TEST(KitSav, DumpsEveryFieldOfASlotFile) {
     globals.replace(5 * 16, 16, entry("@END_\x83\x41", 3));  // @END_ア
     std::string locals(1024, '\0');
     locals.replace(0, 16, entry("_X", 65535));
-    r += globals + locals + "\x34\x12" + std::string("@b:sakura01.hgo\0\0\0\0\0", 20) + std::string("\x01\x00", 2);
+    r += globals + locals + "\x34\x12" + std::string("@b:sakura01.hgo\0\0\0\0\0", 20) +
+         std::string("\x01\x00", 2);
     ASSERT_EQ(r.size(), 3142u);
     dir.write("data1.sav", r);
     KitRun run = run_kit({"sav", "dump", dir.path("data1.sav")});
@@ -68,18 +69,24 @@ TEST(KitSav, RefusesWhatItCannotTakeInOneLine) {
         int exit_code;
         std::string error;
     } cases[] = {
-        {{"sav", "dump", dir.path("other.bin")}, 1,
+        {{"sav", "dump", dir.path("other.bin")},
+         1,
          dir.path("other.bin") + ": neither a saved game nor a system data file"},
-        {{"sav", "dump", dir.path("short_system.sav")}, 1,
+        {{"sav", "dump", dir.path("short_system.sav")},
+         1,
          dir.path("short_system.sav") + ": system data file of 10 bytes, not 2058 (the game ignores it)"},
         {{"sav", "dump", dir.path("none")}, 1, "cannot read " + dir.path("none")},
-        {{"sav", "new-system", dir.path("n.sav"), "_LOCAL=1"}, 1,
+        {{"sav", "new-system", dir.path("n.sav"), "_LOCAL=1"},
+         1,
          "sav new-system: '_LOCAL' is not a global name (it starts with '@')"},
-        {{"sav", "new-system", dir.path("n.sav"), "@A=65536"}, 1,
+        {{"sav", "new-system", dir.path("n.sav"), "@A=65536"},
+         1,
          "sav new-system: the value of '@A' is not 0..65535"},
-        {{"sav", "new-system", dir.path("n.sav"), "@A=-1"}, 1,
+        {{"sav", "new-system", dir.path("n.sav"), "@A=-1"},
+         1,
          "sav new-system: the value of '@A' is not 0..65535"},
-        {{"sav", "new-system", dir.path("n.sav"), "@ABCDEFGHIJKLM=1"}, 1,
+        {{"sav", "new-system", dir.path("n.sav"), "@ABCDEFGHIJKLM=1"},
+         1,
          "sav new-system: '@ABCDEFGHIJKLM' is longer than 13 bytes"},
         {{"sav", "new-system", dir.path("n.sav"), "@A"}, 1, "sav new-system: '@A' is not NAME=VALUE"},
         {{"sav", "dump"}, 2, "usage: sav dump FILE | sav new-system FILE [NAME=VALUE...]"},

@@ -16,8 +16,10 @@ std::vector<std::string> listed_subcommands(const std::string& help) {
     std::vector<std::string> names;
     bool in_list = false;
     for (std::string line; std::getline(lines, line);) {
-        if (line == "subcommands:") in_list = true;
-        else if (in_list && line.rfind("  ", 0) == 0) names.push_back(line.substr(2, line.find(' ', 2) - 2));
+        if (line == "subcommands:")
+            in_list = true;
+        else if (in_list && line.rfind("  ", 0) == 0)
+            names.push_back(line.substr(2, line.find(' ', 2) - 2));
     }
     return names;
 }
@@ -52,7 +54,8 @@ TEST(KitUsage, EverySubcommandFollowsTheConventions) {
     ASSERT_EQ(help.exit_code, 0);
     EXPECT_EQ(help.err, "");
     std::vector<std::string> names = listed_subcommands(help.out);
-    for (const Case& c : cases) EXPECT_NE(std::find(names.begin(), names.end(), c.name), names.end()) << c.name;
+    for (const Case& c : cases)
+        EXPECT_NE(std::find(names.begin(), names.end(), c.name), names.end()) << c.name;
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
         for (const char* word : {"--help", "-h"}) {

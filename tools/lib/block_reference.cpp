@@ -4,8 +4,7 @@
 
 namespace {
 
-bool decode_payload(uint8_t* dst, size_t size, const uint8_t* in, const uint8_t* in_end,
-                    uint8_t escape) {
+bool decode_payload(uint8_t* dst, size_t size, const uint8_t* in, const uint8_t* in_end, uint8_t escape) {
     size_t out = 0;
     while (out < size) {
         if (in == in_end) return false;
@@ -30,8 +29,7 @@ bool decode_payload(uint8_t* dst, size_t size, const uint8_t* in, const uint8_t*
 
 }  // namespace
 
-uint16_t decode_block_bytewise(uint8_t* dst, size_t dst_capacity, const uint8_t* block,
-                               size_t block_size) {
+uint16_t decode_block_bytewise(uint8_t* dst, size_t dst_capacity, const uint8_t* block, size_t block_size) {
     int kind = block_kind(block, block_size);
     if (kind == BLOCK_NONE) return 0;
     size_t header = kind == BLOCK_LONG ? BLOCK_LONG_HEADER_SIZE : BLOCK_SHORT_HEADER_SIZE;

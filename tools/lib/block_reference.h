@@ -7,5 +7,4 @@
 
 // Same contract and result as decode_block, including a block that shares
 // memory with dst: every input byte is read from memory when its turn comes.
-uint16_t decode_block_bytewise(uint8_t* dst, size_t dst_capacity, const uint8_t* block,
-                               size_t block_size);
+uint16_t decode_block_bytewise(uint8_t* dst, size_t dst_capacity, const uint8_t* block, size_t block_size);

@@ -108,8 +108,8 @@ struct Encoder {
     int units;  // width × pair-rows
     EdoVariant variant;
     int key;
-    std::vector<uint8_t> target;    // the unit each position must produce
-    std::vector<uint8_t> produced;  // what the ring holds (0 for skipped units)
+    std::vector<uint8_t> target;          // the unit each position must produce
+    std::vector<uint8_t> produced;        // what the ring holds (0 for skipped units)
     std::vector<uint32_t> skippable_run;  // units from here that may be skipped
     unsigned distance[EDO_POSITION_CODES];
     uint8_t order[16][16];
@@ -185,7 +185,7 @@ struct Encoder {
         uint8_t step;
     };
 
-    std::vector<uint8_t> forced_skip;        // 1: the unit lies in a skip run
+    std::vector<uint8_t> forced_skip;                      // 1: the unit lies in a skip run
     std::vector<uint32_t> run_length[EDO_POSITION_CODES];  // matching units from here
 
     void fix_ring() {
@@ -216,7 +216,7 @@ struct Encoder {
         if (bits < cost[k]) {
             cost[k] = bits;
             backs[k] = {static_cast<uint32_t>(n), static_cast<uint8_t>(from_state),
-                       static_cast<uint8_t>(step)};
+                        static_cast<uint8_t>(step)};
         }
     }
 
@@ -228,8 +228,10 @@ struct Encoder {
         int enter_from = -1;
         for (int q = 0; q < EDO_POSITION_CODES; ++q) {
             if (here[q] == UNREACHED) continue;
-            if (first < 0 || here[q] < here[first]) second = first, first = q;
-            else if (second < 0 || here[q] < here[second]) second = q;
+            if (first < 0 || here[q] < here[first])
+                second = first, first = q;
+            else if (second < 0 || here[q] < here[second])
+                second = q;
             uint32_t bits = here[q] + position_bits(q);
             if (bits < enter_literals) enter_literals = bits, enter_from = q;
         }
@@ -245,7 +247,8 @@ struct Encoder {
         }
         uint8_t above = ring_at(i, distance[0]);
         uint32_t literal = literal_bits(above, target[i]);
-        if (enter_from >= 0) relax(LITERAL_STATE, i + 1, enter_literals + literal, enter_from, 1, STEP_LITERAL);
+        if (enter_from >= 0)
+            relax(LITERAL_STATE, i + 1, enter_literals + literal, enter_from, 1, STEP_LITERAL);
         if (in_literals != UNREACHED)
             relax(LITERAL_STATE, i + 1, in_literals + literal, LITERAL_STATE, 1, STEP_LITERAL);
         for (int p = 0; p < EDO_POSITION_CODES; ++p) {
@@ -302,8 +305,10 @@ struct Encoder {
         int i = 0;
         for (const Move& m : moves) {
             if (m.step == STEP_LITERAL) {
-                if (in_literals) out.bit(1);
-                else out.position_code(last);
+                if (in_literals)
+                    out.bit(1);
+                else
+                    out.position_code(last);
                 in_literals = true;
                 write_literal(out, i);
             } else {
@@ -330,8 +335,8 @@ void vertical_pair_counts(const Encoder& e, uint32_t counts[16][16]) {
     }
 }
 
-void write_header(const EdoPicture& picture, const EdoEncodeOptions& options,
-                  const uint8_t order[16][16], uint8_t* header) {
+void write_header(const EdoPicture& picture, const EdoEncodeOptions& options, const uint8_t order[16][16],
+                  uint8_t* header) {
     std::memset(header, 0, EDO_HEADER_SIZE);
     std::memcpy(header, EDO_TAG, EDO_TAG_SIZE);
     uint8_t flags = options.variant == EDO_VARIANT_B ? EDO_FLAG_SKIP_RUNS : 0;
@@ -365,8 +370,7 @@ void prepare_encoder(Encoder& e, const EdoPicture& picture, const EdoEncodeOptio
     e.units = picture.width * pair_rows;
     e.variant = options.variant;
     e.key = options.key;
-    for (int p = 0; p < EDO_POSITION_CODES; ++p)
-        e.distance[p] = edo_position_distance(p, picture.width);
+    for (int p = 0; p < EDO_POSITION_CODES; ++p) e.distance[p] = edo_position_distance(p, picture.width);
     e.target.resize(e.units);
     for (int r = 0; r < pair_rows; ++r) {
         const uint8_t* up = picture.pixels + size_t(2 * r) * picture.width;
@@ -404,8 +408,7 @@ std::vector<uint8_t> encode_edo(const EdoPicture& picture, const EdoEncodeOption
             std::memcpy(order, e.order, sizeof order);
         }
         for (int a = 0; a < 16; ++a)
-            for (int c = 0; c < 16; ++c)
-                counts[a][c] = e.pair_counts[a * 16 + c] * 4 + (counts[a][c] > 0);
+            for (int c = 0; c < 16; ++c) counts[a][c] = e.pair_counts[a * 16 + c] * 4 + (counts[a][c] > 0);
     }
     std::vector<uint8_t> file(EDO_HEADER_SIZE);
     write_header(picture, options, order, file.data());

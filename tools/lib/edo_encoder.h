@@ -25,8 +25,8 @@ struct EdoBitWriter {
 enum EdoVariant { EDO_VARIANT_A = 0, EDO_VARIANT_B = 1 };
 
 struct EdoPicture {
-    int width;   // pixels, a multiple of 8
-    int height;  // rows
+    int width;              // pixels, a multiple of 8
+    int height;             // rows
     const uint8_t* pixels;  // width × height colour indices 0..15, top row first
     uint8_t levels[48];     // blue, red, green of colours 0..15, each 0..15
 };
@@ -48,5 +48,5 @@ enum EdoDither { EDO_DITHER_NONE = 0, EDO_DITHER_ORDERED = 1, EDO_DITHER_DIFFUSI
 
 // rgb: width × height triples of 8-bit red, green, blue. Fills indices
 // (width × height) and levels (blue, red, green per colour).
-void quantise_to_16(const uint8_t* rgb, int width, int height, EdoDither dither,
-                    uint8_t* indices, uint8_t levels[48]);
+void quantise_to_16(const uint8_t* rgb, int width, int height, EdoDither dither, uint8_t* indices,
+                    uint8_t levels[48]);

@@ -117,8 +117,8 @@ std::vector<Colour> choose_palette(const uint8_t* rgb, size_t pixels) {
         long w = box.weight(), s[3] = {0, 0, 0};
         for (const Bin& b : box.bins)
             for (int c = 0; c < 3; ++c) s[c] += b.level[c] * 17 * b.count;
-        palette.push_back({to_level(int(s[0] / w)) * 17, to_level(int(s[1] / w)) * 17,
-                           to_level(int(s[2] / w)) * 17});
+        palette.push_back(
+            {to_level(int(s[0] / w)) * 17, to_level(int(s[1] / w)) * 17, to_level(int(s[2] / w)) * 17});
     }
     refine(palette, bins);
     return palette;
@@ -166,8 +166,8 @@ void map_diffused(const uint8_t* rgb, int width, int height, const std::vector<C
 
 }  // namespace
 
-void quantise_to_16(const uint8_t* rgb, int width, int height, EdoDither dither,
-                    uint8_t* indices, uint8_t levels[48]) {
+void quantise_to_16(const uint8_t* rgb, int width, int height, EdoDither dither, uint8_t* indices,
+                    uint8_t levels[48]) {
     std::vector<Colour> palette = choose_palette(rgb, size_t(width) * height);
     std::memset(levels, 0, 48);
     for (size_t k = 0; k < palette.size(); ++k) {

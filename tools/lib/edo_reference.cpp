@@ -89,8 +89,7 @@ bool edo_decode_bitwise(const uint8_t* header, const uint8_t* stream, size_t str
     EdoColourOrder order;
     edo_build_colour_order(header, &order);
     unsigned distance[EDO_POSITION_CODES];
-    for (int code = 0; code < EDO_POSITION_CODES; ++code)
-        distance[code] = edo_position_distance(code, width);
+    for (int code = 0; code < EDO_POSITION_CODES; ++code) distance[code] = edo_position_distance(code, width);
     Picture p{canvas, edo_key_colour(header), x, x + width, y + height, x, y};
     p.check_end();
     Bits bits{stream, stream_size};

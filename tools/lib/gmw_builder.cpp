@@ -24,8 +24,7 @@ std::vector<uint8_t> encode_picture(const GmwPicture& picture, std::string* erro
     std::memcpy(raw.data() + sizeof(PixelBlock), picture.pixels.data(),
                 std::min(picture.pixels.size(), size - sizeof(PixelBlock)));
     std::vector<uint8_t> block(block_encode_bound(raw.size()));
-    size_t n = encode_block(block.data(), block.size(), raw.data(), raw.size(), BLOCK_LONG,
-                            BLOCK_COMPRESSED);
+    size_t n = encode_block(block.data(), block.size(), raw.data(), raw.size(), BLOCK_LONG, BLOCK_COMPRESSED);
     block.resize(n);
     if (n > 0xFFFF) {
         *error = "does not compress into 65535 bytes";
@@ -49,8 +48,7 @@ std::vector<uint8_t> build_gmw_file(const GmwMenu& menu, std::string* error) {
         std::string entry = text + '\0';
         size_t at = block.find(entry);
         // A text found inside another must start there, not in its middle.
-        while (at != std::string::npos && at != 0 && block[at - 1] != '\0')
-            at = block.find(entry, at + 1);
+        while (at != std::string::npos && at != 0 && block[at - 1] != '\0') at = block.find(entry, at + 1);
         if (at == std::string::npos) {
             at = block.size();
             block += entry;

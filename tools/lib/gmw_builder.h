@@ -21,7 +21,7 @@ struct GmwCaptionText {
 };
 
 struct GmwMenu {
-    GmwHeader header{};  // the sizes and caption offsets are filled in by build_gmw_file
+    GmwHeader header{};                    // the sizes and caption offsets are filled in by build_gmw_file
     std::vector<GmwCaptionText> captions;  // caption entries in order, at most 16
     GmwPicture pictures[GMW_PICTURES];
 };

@@ -16,8 +16,8 @@
 #include "scenario/loader.h"
 #include "tools/lib/hgo_compiler_parts.h"
 #include "tools/lib/hgo_expression.h"
-#include "tools/lib/hgo_lexer.h"
 #include "tools/lib/hgo_language.h"
+#include "tools/lib/hgo_lexer.h"
 #include "tools/lib/hgo_text.h"
 
 namespace hgo_compile_detail {
@@ -50,7 +50,8 @@ bool compile_assignment(Compiler& c) {
     std::string name;
     HgoExpressionError e;
     if (!hgo_compile_name(variable, &name, &e)) return fail(c, e.column, e.message);
-    if (name.size() > 13) return fail(c, variable.column, "variable name " + variable.text + " is longer than 13 bytes");
+    if (name.size() > 13)
+        return fail(c, variable.column, "variable name " + variable.text + " is longer than 13 bytes");
     if (at_end(c)) return fail(c, peek(c).column, "a value is expected");
     size_t start = here(c);
     emit(c, OP_EXPRESSION);
@@ -124,9 +125,9 @@ bool compile_store(Compiler& c) {
 }
 
 // The words a statement may begin with, beside the command words.
-const char* const STATEMENT_WORDS[] = {"if", "unless", "elif", "else", "switch", "case", "default", "break",
-                                       "again", "menu", "item", "block", "end", "table", "black", "sblack",
-                                       "bytes", nullptr};
+const char* const STATEMENT_WORDS[] = {"if",      "unless", "elif",  "else",   "switch", "case",
+                                       "default", "break",  "again", "menu",   "item",   "block",
+                                       "end",     "table",  "black", "sblack", "bytes",  nullptr};
 
 // Edits (insertions, deletions, changes) from a to b.
 size_t edit_distance(const std::string& a, const std::string& b) {
@@ -227,10 +228,9 @@ const Keyword KEYWORDS[] = {
     {"block", compile_block, true, true, CTX_BLOCK},
     {"break", compile_break, false, false, CTX_IF},
     {"again", [](Compiler& c, int) { return compile_again(c); }, false, false, CTX_IF},
-    {"return", [](Compiler& c, int) { return compile_with_result(c, HGO_SUB_RETURN); }, false, false,
+    {"return", [](Compiler& c, int) { return compile_with_result(c, HGO_SUB_RETURN); }, false, false, CTX_IF},
+    {"printnum", [](Compiler& c, int) { return compile_with_result(c, HGO_SUB_PRINT_NUMBER); }, false, false,
      CTX_IF},
-    {"printnum", [](Compiler& c, int) { return compile_with_result(c, HGO_SUB_PRINT_NUMBER); }, false,
-     false, CTX_IF},
     {"result", [](Compiler& c, int) { return compile_simple(c, {OP_RESULT}); }, false, false, CTX_IF},
     {"eval", compile_eval, false, false, CTX_IF},
     {"push", [](Compiler& c, int) { return compile_push(c); }, false, false, CTX_IF},
@@ -265,7 +265,8 @@ bool compile_opener(Compiler& c, const Keyword& keyword, int column) {
 
 bool compile_keyword(Compiler& c, const std::string& word, int column) {
     if (const Keyword* k = find_keyword(word, true)) return k->compile(c, column);
-    if (top(c) && top(c)->kind == CTX_MENU) return fail(c, column, "only 'item' lines stand directly in a menu");
+    if (top(c) && top(c)->kind == CTX_MENU)
+        return fail(c, column, "only 'item' lines stand directly in a menu");
     if (const Keyword* k = find_keyword(word, false)) return k->compile(c, column);
     for (const HgoWord* w = HGO_COMMAND_WORDS; w->word; ++w) {
         if (word == w->word) return compile_command(c, *w);
@@ -307,14 +308,17 @@ void compile_statement(Compiler& c, const HgoLine& line, size_t start) {
         return;
     }
     if (first.type != TOKEN_WORD) {
-        fail(c, first.column, "a command is expected, not '" + first.text + "'" +
-                                  (first.type == TOKEN_NUMBER ? STORY_LINE_HINT : ""));
+        fail(c, first.column,
+             "a command is expected, not '" + first.text + "'" +
+                 (first.type == TOKEN_NUMBER ? STORY_LINE_HINT : ""));
         return;
     }
     ++c.at;
     const Keyword* keyword = find_keyword(first.text, true);
-    if (keyword && keyword->opens) compile_opener(c, *keyword, first.column);
-    else compile_keyword(c, first.text, first.column);
+    if (keyword && keyword->opens)
+        compile_opener(c, *keyword, first.column);
+    else
+        compile_keyword(c, first.text, first.column);
 }
 
 void compile_line(Compiler& c, const HgoLine& raw) {
@@ -324,11 +328,16 @@ void compile_line(Compiler& c, const HgoLine& raw) {
     if (kind == HGO_LINE_EMPTY) return;
     c.line = line.number;
     size_t before = here(c);
-    if (kind == HGO_LINE_LABEL) compile_label(c, line, start);
-    else if (kind == HGO_LINE_ANCHOR) compile_anchor(c, line, start);
-    else if (kind == HGO_LINE_MESSAGE) compile_message(c, line, start);
-    else compile_statement(c, line, start);
-    if (here(c) != before) c.statement_ends.push_back({here(c), {c.line, hgo_column_of(line.text, start) + 1}});
+    if (kind == HGO_LINE_LABEL)
+        compile_label(c, line, start);
+    else if (kind == HGO_LINE_ANCHOR)
+        compile_anchor(c, line, start);
+    else if (kind == HGO_LINE_MESSAGE)
+        compile_message(c, line, start);
+    else
+        compile_statement(c, line, start);
+    if (here(c) != before)
+        c.statement_ends.push_back({here(c), {c.line, hgo_column_of(line.text, start) + 1}});
 }
 
 // ---------------------------------------------------------------------------
@@ -336,8 +345,11 @@ void compile_line(Compiler& c, const HgoLine& raw) {
 
 // Length of the well-formed UTF-8 sequence at s (at most n bytes), 0 if none.
 size_t utf8_sequence(const unsigned char* s, size_t n) {
-    size_t length = s[0] < 0x80 ? 1 : s[0] >= 0xC2 && s[0] < 0xE0 ? 2 : s[0] >= 0xE0 && s[0] < 0xF0 ? 3
-                                    : s[0] >= 0xF0 && s[0] < 0xF5 ? 4 : 0;
+    size_t length = s[0] < 0x80                   ? 1
+                    : s[0] >= 0xC2 && s[0] < 0xE0 ? 2
+                    : s[0] >= 0xE0 && s[0] < 0xF0 ? 3
+                    : s[0] >= 0xF0 && s[0] < 0xF5 ? 4
+                                                  : 0;
     if (length == 0 || length > n) return 0;
     for (size_t i = 1; i < length; ++i)
         if ((s[i] & 0xC0) != 0x80) return 0;
@@ -374,7 +386,8 @@ bool check_encoding(Compiler& c, const char* source, size_t size) {
                      looks_like_cp932(s, size)
                          ? "not UTF-8; it looks like Shift-JIS: convert it with `iconv -f CP932 -t UTF-8`, "
                            "or compile it with --encoding cp932"
-                         : std::string("not UTF-8 (the byte ") + byte + "); the scenario language is written in UTF-8");
+                         : std::string("not UTF-8 (the byte ") + byte +
+                               "); the scenario language is written in UTF-8");
             return false;
         }
         if (s[i] == '\n') ++line, line_start = i + 1;

@@ -80,25 +80,25 @@ bool compile_end(Compiler& c, int column) {
         return true;
     }
     switch (x->kind) {
-        case CTX_IF: close_if(c); break;
-        case CTX_SWITCH:
-            if (here(c) == x->case_body) emit(c, HGO_EMPTY_CASE);
-            add_entry(c, KIND_CLOSE, here(c), here(c), 0, 0, 0, column);
-            emit(c, OP_BREAK);
-            emit(c, BREAK_CASE);
-            patch_word(c, x->jump_at, here(c));
-            c.stack.pop_back();
-            break;
-        case CTX_MENU: c.stack.pop_back(); break;
-        case CTX_ITEM:
-        case CTX_BLOCK:
-            // Falling off the end of an item or a block returns.
-            if (!x->last_terminator) {
-                emit(c, OP_EXTENDED);
-                emit(c, HGO_SUB_RETURN);
-            }
-            c.stack.pop_back();
-            break;
+    case CTX_IF: close_if(c); break;
+    case CTX_SWITCH:
+        if (here(c) == x->case_body) emit(c, HGO_EMPTY_CASE);
+        add_entry(c, KIND_CLOSE, here(c), here(c), 0, 0, 0, column);
+        emit(c, OP_BREAK);
+        emit(c, BREAK_CASE);
+        patch_word(c, x->jump_at, here(c));
+        c.stack.pop_back();
+        break;
+    case CTX_MENU: c.stack.pop_back(); break;
+    case CTX_ITEM:
+    case CTX_BLOCK:
+        // Falling off the end of an item or a block returns.
+        if (!x->last_terminator) {
+            emit(c, OP_EXTENDED);
+            emit(c, HGO_SUB_RETURN);
+        }
+        c.stack.pop_back();
+        break;
     }
     set_last_terminator(c, false);
     return true;
@@ -127,8 +127,9 @@ bool compile_switch(Compiler& c, int column) {
 bool compile_case(Compiler& c, bool is_default, int column) {
     Context* x = top(c);
     if (!x || x->kind != CTX_SWITCH) {
-        return fail(c, column, std::string("'") + (is_default ? "default" : "case") +
-                                   "' must stand directly in a switch");
+        return fail(
+            c, column,
+            std::string("'") + (is_default ? "default" : "case") + "' must stand directly in a switch");
     }
     if (x->broken) return true;
     std::vector<uint16_t> values;
@@ -175,15 +176,16 @@ bool emit_marker(Compiler& c, uint8_t marker, const std::string& name, int colum
 
 bool check_menu_name(Compiler& c, const std::string& name, int column) {
     if (name.size() <= HGO_MENU_NAME_MAX) return true;
-    return fail(c, column, "the game keeps at most " + std::to_string(HGO_MENU_NAME_MAX) +
-                               " bytes of a menu's or a block's name; this one has " + std::to_string(name.size()));
+    return fail(c, column,
+                "the game keeps at most " + std::to_string(HGO_MENU_NAME_MAX) +
+                    " bytes of a menu's or a block's name; this one has " + std::to_string(name.size()));
 }
 
 bool define_name(Compiler& c, const std::string& name, int column) {
     auto found = c.defined_names.find(name);
     if (found != c.defined_names.end()) {
-        return fail(c, column, "'" + name + "' is already defined at line " +
-                                   std::to_string(found->second.line));
+        return fail(c, column,
+                    "'" + name + "' is already defined at line " + std::to_string(found->second.line));
     }
     c.defined_names[name] = {c.line, column};
     return true;
@@ -196,7 +198,8 @@ bool compile_label(Compiler& c, const HgoLine& line, size_t start) {
     std::string message;
     int bad_column = 0;
     if (!hgo_tokenize(line, start + 1, &c.tokens, &message, &bad_column)) return fail(c, bad_column, message);
-    if (top(c) && top(c)->kind == CTX_MENU) return fail(c, column, "only 'item' lines stand directly in a menu");
+    if (top(c) && top(c)->kind == CTX_MENU)
+        return fail(c, column, "only 'item' lines stand directly in a menu");
     std::string name;
     int name_column = 0;
     if (!read_name(c, &name, &name_column)) return false;
@@ -218,9 +221,10 @@ bool compile_label(Compiler& c, const HgoLine& line, size_t start) {
 
 bool definition_allowed(Compiler& c, const char* word, int column) {
     if (inside(c, CTX_SWITCH) || inside(c, CTX_ITEM) || inside(c, CTX_MENU)) {
-        return fail(c, column, std::string("a ") + word +
-                                   " cannot be defined inside a switch or a menu: its entry would "
-                                   "end the search for cases and items");
+        return fail(c, column,
+                    std::string("a ") + word +
+                        " cannot be defined inside a switch or a menu: its entry would "
+                        "end the search for cases and items");
     }
     return true;
 }
@@ -236,8 +240,9 @@ bool compile_menu(Compiler& c, int column) {
         int kind_column = peek(c).column;
         if (!read_number(c, 0, 255, &kind)) return false;
         if (std::strchr("[S{}I", static_cast<int>(kind)) && kind != 0) {
-            return fail(c, kind_column, "a menu's entry cannot have the kind of a label, case, block "
-                                        "scope or item: the item list would not end before it");
+            return fail(c, kind_column,
+                        "a menu's entry cannot have the kind of a label, case, block "
+                        "scope or item: the item list would not end before it");
         }
     }
     if (!expect_end(c) || !check_menu_name(c, name, name_column) || !define_name(c, name, name_column)) {
@@ -255,7 +260,8 @@ bool compile_item(Compiler& c, int column) {
     // An item inside an item is the previous one's missing 'end': one
     // error, there, and this item still opens in the menu.
     if (x && x->kind == CTX_ITEM && c.stack.size() >= 2 && c.stack[c.stack.size() - 2].kind == CTX_MENU) {
-        error_at(c, x->loc, "'item' has no 'end' (the next 'item' is at line " + std::to_string(c.line) + ")");
+        error_at(c, x->loc,
+                 "'item' has no 'end' (the next 'item' is at line " + std::to_string(c.line) + ")");
         c.stack.pop_back();
         x = top(c);
     }
@@ -342,7 +348,8 @@ bool compile_anchor(Compiler& c, const HgoLine& line, size_t start) {
     int bad_column = 0;
     if (!hgo_tokenize(line, start, &c.tokens, &message, &bad_column)) return fail(c, bad_column, message);
     const HgoToken& t = peek(c);
-    if (t.type != TOKEN_ANCHOR || t.text.empty()) return fail(c, t.column, "an anchor name is expected after '&'");
+    if (t.type != TOKEN_ANCHOR || t.text.empty())
+        return fail(c, t.column, "an anchor name is expected after '&'");
     ++c.at;
     if (!expect_end(c)) return false;
     if (c.anchors.count(t.text)) return fail(c, t.column, "anchor &" + t.text + " is already defined");

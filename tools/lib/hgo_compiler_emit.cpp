@@ -47,8 +47,9 @@ void emit_bytes(Compiler& c, const std::string& s) { c.code.insert(c.code.end(),
 
 bool emit_string(Compiler& c, const std::string& s, int column) {
     if (s.size() >= STRING_OPERAND_SIZE) {
-        return fail(c, column, "string of " + std::to_string(s.size()) + " bytes; at most " +
-                                   std::to_string(STRING_OPERAND_SIZE - 1) + " fit");
+        return fail(c, column,
+                    "string of " + std::to_string(s.size()) + " bytes; at most " +
+                        std::to_string(STRING_OPERAND_SIZE - 1) + " fit");
     }
     emit_bytes(c, s);
     emit(c, 0);
@@ -69,8 +70,8 @@ bool inside(const Compiler& c, ContextKind kind) {
     return false;
 }
 
-void add_entry(Compiler& c, uint16_t kind, size_t position, size_t target, uint16_t value,
-               size_t text, size_t condition, int column) {
+void add_entry(Compiler& c, uint16_t kind, size_t position, size_t target, uint16_t value, size_t text,
+               size_t condition, int column) {
     c.entries.push_back({kind, static_cast<uint16_t>(position), static_cast<uint16_t>(target), value,
                          static_cast<uint16_t>(text), static_cast<uint16_t>(condition)});
     c.derived_locs.push_back({c.line, column});
@@ -106,8 +107,9 @@ bool read_number(Compiler& c, long min, long max, long* value) {
     if (t->type != TOKEN_NUMBER) return fail(c, t->column, "a number is expected");
     long v = negative ? -t->number : t->number;
     if (v < min || v > max) {
-        return fail(c, column, "number " + std::string(negative ? "-" : "") + t->text +
-                                   " is outside " + std::to_string(min) + ".." + std::to_string(max));
+        return fail(c, column,
+                    "number " + std::string(negative ? "-" : "") + t->text + " is outside " +
+                        std::to_string(min) + ".." + std::to_string(max));
     }
     ++c.at;
     *value = v;
@@ -205,7 +207,8 @@ bool compile_operands(Compiler& c, const InstructionInfo& info, const char* word
     // How many operands the word takes, for a line with too few or too many.
     auto takes = [&]() {
         size_t least = count - static_cast<size_t>(optional);
-        std::string n = least == count ? std::to_string(count) : std::to_string(least) + " to " + std::to_string(count);
+        std::string n =
+            least == count ? std::to_string(count) : std::to_string(least) + " to " + std::to_string(count);
         return std::string("'") + word + "' takes " + n + (count == 1 ? " operand" : " operands");
     };
     for (size_t i = 0; i < count; ++i) {
@@ -214,8 +217,10 @@ bool compile_operands(Compiler& c, const InstructionInfo& info, const char* word
             return fail(c, peek(c).column, takes() + ", not " + std::to_string(i));
         if (at_end(c) && count - i <= static_cast<size_t>(optional)) {
             for (; i < count; ++i) {
-                if (sig[i] == OPERAND_WORD || sig[i] == OPERAND_OFFSET) emit_word(c, 0);
-                else emit(c, 0);
+                if (sig[i] == OPERAND_WORD || sig[i] == OPERAND_OFFSET)
+                    emit_word(c, 0);
+                else
+                    emit(c, 0);
             }
             break;
         }
@@ -232,14 +237,16 @@ bool compile_operands(Compiler& c, const InstructionInfo& info, const char* word
             int column = 0;
             if (!read_string_operand(c, &s, &column)) return false;
             if (string_max && s.size() > string_max) {
-                return fail(c, column, std::string("'") + word + "' keeps at most " + std::to_string(string_max) +
-                                           " bytes of a name; this one has " + std::to_string(s.size()));
+                return fail(c, column,
+                            std::string("'") + word + "' keeps at most " + std::to_string(string_max) +
+                                " bytes of a name; this one has " + std::to_string(s.size()));
             }
             if (info.opcode == OP_EXTENDED && info.sub_opcode == HGO_SUB_JUMP && word &&
                 !hgo_jump_name_fits(s.c_str())) {
-                return fail(c, column, "the game keeps a scenario name of at most " +
-                                           std::to_string(SCENARIO_NAME_SIZE - 1) +
-                                           " characters with its extension .hgo");
+                return fail(c, column,
+                            "the game keeps a scenario name of at most " +
+                                std::to_string(SCENARIO_NAME_SIZE - 1) +
+                                " characters with its extension .hgo");
             }
             if (!emit_string(c, s, column)) return false;
         } else if (sig[i] == OPERAND_EXPRESSION) {
@@ -247,7 +254,8 @@ bool compile_operands(Compiler& c, const InstructionInfo& info, const char* word
         } else if (sig[i] == OPERAND_ITEM) {
             std::vector<HgoNameUse> menus;
             HgoExpressionError e;
-            if (!hgo_compile_operand(c.tokens, &c.at, &c.code, &menus, &e)) return fail(c, e.column, e.message);
+            if (!hgo_compile_operand(c.tokens, &c.at, &c.code, &menus, &e))
+                return fail(c, e.column, e.message);
             for (const HgoNameUse& m : menus) c.uses.push_back({m.name, {c.line, m.column}, false});
         }
     }

@@ -57,14 +57,14 @@ enum ContextKind { CTX_IF, CTX_SWITCH, CTX_MENU, CTX_ITEM, CTX_BLOCK };
 struct Context {
     ContextKind kind;
     Loc loc;
-    std::string word;       // the keyword that opened it, for messages
-    size_t jump_at = 0;     // the pending jump operand (if) or end operand (switch)
-    uint8_t opcode = 0;     // OP_IF or OP_UNLESS
+    std::string word;    // the keyword that opened it, for messages
+    size_t jump_at = 0;  // the pending jump operand (if) or end operand (switch)
+    uint8_t opcode = 0;  // OP_IF or OP_UNLESS
     bool has_else = false;
-    bool elif_child = false;     // opened by elif: closed with its parent
+    bool elif_child = false;       // opened by elif: closed with its parent
     bool last_terminator = false;  // the last statement ended the level
-    bool broken = false;  // its opening line had an error: only pairs with its end
-    size_t case_body = SIZE_MAX;  // switch: where the body of its last case starts
+    bool broken = false;           // its opening line had an error: only pairs with its end
+    size_t case_body = SIZE_MAX;   // switch: where the body of its last case starts
 };
 
 struct NameUse {
@@ -114,7 +114,8 @@ bool emit_string(Compiler& c, const std::string& s, int column);
 Context* top(Compiler& c);
 void set_last_terminator(Compiler& c, bool terminator);
 bool inside(const Compiler& c, ContextKind kind);
-void add_entry(Compiler& c, uint16_t kind, size_t position, size_t target, uint16_t value, size_t text, size_t condition, int column);
+void add_entry(Compiler& c, uint16_t kind, size_t position, size_t target, uint16_t value, size_t text,
+               size_t condition, int column);
 const HgoToken& peek(const Compiler& c);
 bool at_end(const Compiler& c);
 bool is_symbol(const HgoToken& t, const char* s);

@@ -35,7 +35,8 @@ void check_names(Compiler& c) {
         if (!found) {
             char utf8[1024];
             host_sjis_to_utf8(use.name.c_str(), utf8, sizeof utf8);
-            error_at(c, use.loc, std::string(use.label ? "undefined label '" : "undefined name '") + utf8 + "'");
+            error_at(c, use.loc,
+                     std::string(use.label ? "undefined label '" : "undefined name '") + utf8 + "'");
         }
     }
 }
@@ -125,8 +126,9 @@ void check_size(Compiler& c) {
             break;
         }
     }
-    error_at(c, loc, "the scenario file would be " + std::to_string(table + c.code.size()) +
-                         " bytes; the game reads at most " + std::to_string(HGO_FILE_MAX));
+    error_at(c, loc,
+             "the scenario file would be " + std::to_string(table + c.code.size()) +
+                 " bytes; the game reads at most " + std::to_string(HGO_FILE_MAX));
 }
 
 void put_word(std::vector<uint8_t>* out, uint16_t w) {

@@ -40,7 +40,6 @@ struct Scenario {
     std::vector<Entry> entries;
 };
 
-
 // The label table and the code area of a scenario file; false when the
 // table does not fit the data.
 bool read_scenario(const uint8_t* file, size_t size, Scenario* s) {
@@ -158,8 +157,10 @@ std::string operand_list(const Scenario& s, const Insn& insn, const InstructionF
         if (o.form == OPERAND_OFFSET) {
             out += writer(context, o.value);
         } else if (o.form == OPERAND_WORD) {
-            if (facts && facts->signed_words && o.value >= 0x8000) out += std::to_string(static_cast<int16_t>(o.value));
-            else out += std::to_string(o.value);
+            if (facts && facts->signed_words && o.value >= 0x8000)
+                out += std::to_string(static_cast<int16_t>(o.value));
+            else
+                out += std::to_string(o.value);
         } else if (o.form == OPERAND_BYTE) {
             out += byte_source(static_cast<uint8_t>(o.value));
         } else if (o.form == OPERAND_STRING) {
@@ -169,7 +170,6 @@ std::string operand_list(const Scenario& s, const Insn& insn, const InstructionF
     return out;
 }
 
-
 // One instruction on its own, in the forms that need no label table. False
 // when it has none (the caller writes its bytes).
 bool insn_source(const Scenario& s, size_t pc, const Insn& insn, WordWriter writer, const void* context,
@@ -177,35 +177,38 @@ bool insn_source(const Scenario& s, size_t pc, const Insn& insn, WordWriter writ
     if (!string_operands_fit(insn)) return false;
     const uint8_t* code = s.code;
     switch (insn.info ? insn.opcode : 0xFF) {
-        case OP_EXPRESSION: {
-            std::string e;
-            if (!hgo_decompile_expression(code, pc + 1, insn.length - 1, &e)) return false;
-            *out = word(insn) + " " + e;
-            return true;
-        }
-        case OP_PUSH: {
-            std::string e;
-            if (!hgo_decompile_operand(code, pc + 1, insn.length - 1, &e)) return false;
-            *out = word(insn) + " " + e;
-            return true;
-        }
-        case OP_OPERATOR: {
-            const char* symbol = hgo_operator_symbol(code[pc + 1]);
-            *out = word(insn) + " " + (symbol ? symbol : byte_source(code[pc + 1]));
-            return true;
-        }
-        case OP_SET: *out = word(insn) + " " + name_of(s, insn.operands[0]); return true;
-        case OP_PRINT:
-            *out = hgo_message_line(code + insn.operands[0].at, insn.operands[0].length - 1);
-            return true;
-        case OP_RESULT: *out = word(insn); return true;
-        case OP_BREAK:
-            // "break" only where the caller knows it leaves a switch.
-            if (insn.operands[0].value == BREAK_CASE) *out = "op 13 'S'";
-            else if (insn.operands[0].value == HGO_AGAIN_BYTE) *out = word(insn);
-            else *out = word(insn) + " " + byte_source(static_cast<uint8_t>(insn.operands[0].value));
-            return true;
-        default: break;
+    case OP_EXPRESSION: {
+        std::string e;
+        if (!hgo_decompile_expression(code, pc + 1, insn.length - 1, &e)) return false;
+        *out = word(insn) + " " + e;
+        return true;
+    }
+    case OP_PUSH: {
+        std::string e;
+        if (!hgo_decompile_operand(code, pc + 1, insn.length - 1, &e)) return false;
+        *out = word(insn) + " " + e;
+        return true;
+    }
+    case OP_OPERATOR: {
+        const char* symbol = hgo_operator_symbol(code[pc + 1]);
+        *out = word(insn) + " " + (symbol ? symbol : byte_source(code[pc + 1]));
+        return true;
+    }
+    case OP_SET: *out = word(insn) + " " + name_of(s, insn.operands[0]); return true;
+    case OP_PRINT:
+        *out = hgo_message_line(code + insn.operands[0].at, insn.operands[0].length - 1);
+        return true;
+    case OP_RESULT: *out = word(insn); return true;
+    case OP_BREAK:
+        // "break" only where the caller knows it leaves a switch.
+        if (insn.operands[0].value == BREAK_CASE)
+            *out = "op 13 'S'";
+        else if (insn.operands[0].value == HGO_AGAIN_BYTE)
+            *out = word(insn);
+        else
+            *out = word(insn) + " " + byte_source(static_cast<uint8_t>(insn.operands[0].value));
+        return true;
+    default: break;
     }
     if (insn.opcode == OP_EXTENDED && insn.info) {
         if (insn.sub == HGO_SUB_RETURN || insn.sub == HGO_SUB_PRINT_NUMBER) {
@@ -214,8 +217,10 @@ bool insn_source(const Scenario& s, size_t pc, const Insn& insn, WordWriter writ
         }
         if (insn.sub == HGO_SUB_BASE_PICTURE) {
             std::string name = str(s, insn.operands[0]);
-            if (name == HGO_BLACK_SCREEN) *out = "black";
-            else if (name == HGO_BLACK_FRAME) *out = "sblack";
+            if (name == HGO_BLACK_SCREEN)
+                *out = "black";
+            else if (name == HGO_BLACK_FRAME)
+                *out = "sblack";
             if (!out->empty()) return true;
         }
     }
@@ -255,7 +260,7 @@ struct LowLevel {
     const Scenario& s;
     std::vector<size_t> starts;  // instruction starts, ascending, and the code size
     std::set<size_t> anchors;
-    std::set<size_t> texts;      // entry texts where an instruction would begin
+    std::set<size_t> texts;           // entry texts where an instruction would begin
     mutable std::set<size_t> wanted;  // anchors the written jumps refer to
 };
 
@@ -339,7 +344,6 @@ bool attempt(Structured& d, F trial) {
     return false;
 }
 
-
 // A marker "12 kind name" at pc named by the entry e; gives the name's length.
 bool marker(Structured& d, size_t pc, const Entry& e, uint8_t kind, size_t* length) {
     const Scenario& s = d.s;
@@ -384,7 +388,8 @@ bool menu(Structured& d, size_t* pc, const Entry& e, int indent) {
         std::string text = hgo_quote(d.s.code + *pc + 2, length - 3);
         size_t after = *pc + length;
         if (item->condition) {
-            if (item->condition != after + 1 || after >= d.s.size || d.s.code[after] != OP_EXPRESSION) return false;
+            if (item->condition != after + 1 || after >= d.s.size || d.s.code[after] != OP_EXPRESSION)
+                return false;
             size_t n = expression_length(d.s.code, d.s.size, static_cast<uint32_t>(after + 1));
             std::string condition;
             if (n == 0 || !hgo_decompile_expression(d.s.code, after + 1, n, &condition)) return false;
@@ -404,7 +409,8 @@ bool menu(Structured& d, size_t* pc, const Entry& e, int indent) {
 
 bool block(Structured& d, size_t* pc, const Entry& e, int indent) {
     size_t length = 0;
-    if (!plain_entry(e, *pc, HGO_KIND_BLOCK, true) || !marker(d, *pc, e, HGO_KIND_BLOCK, &length)) return false;
+    if (!plain_entry(e, *pc, HGO_KIND_BLOCK, true) || !marker(d, *pc, e, HGO_KIND_BLOCK, &length))
+        return false;
     d.line(indent, "block " + marker_name(d, *pc, length));
     d.next++;
     *pc += length;
@@ -435,7 +441,8 @@ bool entries_at(Structured& d, size_t* pc, size_t to, Context context, int inden
         return true;
     }
     if (e->kind == KIND_CASE) {
-        if (context != IN_SWITCH || *pc + 2 > to || d.s.code[*pc] != OP_BREAK || d.s.code[*pc + 1] != BREAK_CASE) {
+        if (context != IN_SWITCH || *pc + 2 > to || d.s.code[*pc] != OP_BREAK ||
+            d.s.code[*pc + 1] != BREAK_CASE) {
             return false;
         }
         std::string values;
@@ -544,12 +551,14 @@ bool switch_block(Structured& d, size_t* pc, size_t to, const std::string& head,
     const Entry* open = d.entry_at(*pc);
     if (!open || !plain_entry(*open, *pc, KIND_OPEN, false) || *pc + 3 > to) return false;
     size_t end = get_u16(s.code + *pc + 1);
-    if (end < *pc + 5 || end > to || s.code[end - 2] != OP_BREAK || s.code[end - 1] != BREAK_CASE) return false;
+    if (end < *pc + 5 || end > to || s.code[end - 2] != OP_BREAK || s.code[end - 1] != BREAK_CASE)
+        return false;
     d.next++;
     d.line(indent, head);
     size_t body_pc = *pc + 3;
     bool terminated = false;
-    if (!sequence(d, &body_pc, end - 2, IN_SWITCH, indent + 2, &terminated) || body_pc != end - 2) return false;
+    if (!sequence(d, &body_pc, end - 2, IN_SWITCH, indent + 2, &terminated) || body_pc != end - 2)
+        return false;
     const Entry* close = d.entry_at(end - 2);
     if (!close || !plain_entry(*close, end - 2, KIND_CLOSE, false)) return false;
     d.next++;
@@ -594,7 +603,8 @@ bool statement(Structured& d, size_t* pc, size_t to, Context context, int indent
                     return true;
                 }
             }
-            if (user.opcode == OP_EXTENDED && (user.sub == HGO_SUB_RETURN || user.sub == HGO_SUB_PRINT_NUMBER)) {
+            if (user.opcode == OP_EXTENDED &&
+                (user.sub == HGO_SUB_RETURN || user.sub == HGO_SUB_PRINT_NUMBER)) {
                 d.line(indent, word(user) + " " + condition);
                 *terminator = user.info->facts.ends_level;
                 *pc = next + user.length;
@@ -633,7 +643,7 @@ bool statement(Structured& d, size_t* pc, size_t to, Context context, int indent
         return true;
     }
     bool ok = d.explicit_table ? insn_source(s, *pc, insn, offset_writer, d.low, &source)
-                    : insn_source(s, *pc, insn, plain_word, nullptr, &source);
+                               : insn_source(s, *pc, insn, plain_word, nullptr, &source);
     if (!ok) source = hex_bytes(s.code + *pc, insn.length);
     d.line(indent, source);
     *pc = next;
@@ -741,7 +751,8 @@ bool hgo_decompile_low_level(const uint8_t* file, size_t size, std::string* sour
     }
     std::string out = "# The label table of this file is written out entry by entry.\ntable explicit\n";
     for (const Entry& e : s.entries) {
-        out += "entry " + (e.kind <= 0xFF ? byte_source(static_cast<uint8_t>(e.kind)) : std::to_string(e.kind));
+        out +=
+            "entry " + (e.kind <= 0xFF ? byte_source(static_cast<uint8_t>(e.kind)) : std::to_string(e.kind));
         out += ", " + offset_source(l, e.position) + ", " + offset_source(l, e.target) + ", " +
                std::to_string(e.value) + ", " + (e.text ? offset_source(l, e.text) : "0") + ", " +
                (e.condition ? offset_source(l, e.condition) : "0") + "\n";
@@ -792,7 +803,8 @@ bool hgo_decompile(const uint8_t* data, size_t size, std::string* source, std::s
         }
     }
     if (file.size() > HGO_FILE_MAX) {
-        *error = std::to_string(file.size()) + " bytes; the game reads at most " + std::to_string(HGO_FILE_MAX);
+        *error =
+            std::to_string(file.size()) + " bytes; the game reads at most " + std::to_string(HGO_FILE_MAX);
         return false;
     }
     if (file.size() < 2 || 2 + 12 * static_cast<size_t>(get_u16(file.data())) > file.size()) {
@@ -809,7 +821,7 @@ bool hgo_decompile(const uint8_t* data, size_t size, std::string* source, std::s
     if (hgo_decompile_structured(file.data(), file.size(), source) && same(*source)) return true;
     if (hgo_decompile_low_level(file.data(), file.size(), source, true) && same(*source)) return true;
     if (hgo_decompile_low_level(file.data(), file.size(), source, false) && same(*source)) return true;
-    *error = "cannot write this file back as source" +
-             (errors.empty() ? std::string() : " (" + errors[0] + ")");
+    *error =
+        "cannot write this file back as source" + (errors.empty() ? std::string() : " (" + errors[0] + ")");
     return false;
 }

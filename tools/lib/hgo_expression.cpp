@@ -21,9 +21,8 @@ struct OperatorInfo {
 };
 
 const OperatorInfo operators[] = {
-    {"||", '|', 1}, {"&&", '&', 2}, {"==", '=', 3}, {"!=", '!', 3}, {"<", '<', 4},
-    {">", '>', 4},  {"<=", ',', 4}, {">=", '.', 4}, {"+", '+', 5},  {"-", '-', 5},
-    {"*", '*', 6},  {"/", '/', 6},
+    {"||", '|', 1}, {"&&", '&', 2}, {"==", '=', 3}, {"!=", '!', 3}, {"<", '<', 4}, {">", '>', 4},
+    {"<=", ',', 4}, {">=", '.', 4}, {"+", '+', 5},  {"-", '-', 5},  {"*", '*', 6}, {"/", '/', 6},
 };
 constexpr int PRIMARY_PRECEDENCE = 10;
 
@@ -85,8 +84,9 @@ struct Parser {
         const HgoToken& t = peek();
         bool nests = t.type == TOKEN_SYMBOL && (t.text == "-" || t.text == "!" || t.text == "(");
         if (nests && ++nesting > HGO_EXPRESSION_NESTING_MAX) {
-            return fail(error, "expression nested more than " + std::to_string(HGO_EXPRESSION_NESTING_MAX) +
-                                   " deep", t.column);
+            return fail(error,
+                        "expression nested more than " + std::to_string(HGO_EXPRESSION_NESTING_MAX) + " deep",
+                        t.column);
         }
         bool ok = nested(t);
         if (nests) --nesting;
@@ -124,10 +124,10 @@ bool compile_variable(const HgoToken& t, std::vector<uint8_t>* bytes, HgoExpress
         return fail(error, text_error.message, t.column + text_error.column);
     }
     if (name.size() > VARIABLE_NAME_MAX) {
-        return fail(error,
-                    "variable name " + t.text + " is longer than " +
-                        std::to_string(VARIABLE_NAME_MAX) + " bytes",
-                    t.column);
+        return fail(
+            error,
+            "variable name " + t.text + " is longer than " + std::to_string(VARIABLE_NAME_MAX) + " bytes",
+            t.column);
     }
     bytes->insert(bytes->end(), name.begin(), name.end());
     bytes->push_back(0);
@@ -172,9 +172,8 @@ bool hgo_compile_name(const HgoToken& token, std::string* name, HgoExpressionErr
     return true;
 }
 
-bool hgo_compile_operand(const std::vector<HgoToken>& tokens, size_t* at,
-                         std::vector<uint8_t>* bytes, std::vector<HgoNameUse>* menus,
-                         HgoExpressionError* error) {
+bool hgo_compile_operand(const std::vector<HgoToken>& tokens, size_t* at, std::vector<uint8_t>* bytes,
+                         std::vector<HgoNameUse>* menus, HgoExpressionError* error) {
     const HgoToken& t = tokens[*at];
     if (t.type == TOKEN_NUMBER) {
         if (t.number > 0xFFFF) return fail(error, "number " + t.text + " is above 65535", t.column);
@@ -194,8 +193,9 @@ bool hgo_compile_operand(const std::vector<HgoToken>& tokens, size_t* at,
         std::string name;
         if (!hgo_compile_name(name_token, &name, error)) return false;
         if (name.size() > HGO_MENU_NAME_MAX) {
-            return fail(error, "the game keeps at most " + std::to_string(HGO_MENU_NAME_MAX) +
-                                   " bytes of a menu's name; this one has " + std::to_string(name.size()),
+            return fail(error,
+                        "the game keeps at most " + std::to_string(HGO_MENU_NAME_MAX) +
+                            " bytes of a menu's name; this one has " + std::to_string(name.size()),
                         name_token.column);
         }
         *at += 2;
@@ -209,9 +209,8 @@ bool hgo_compile_operand(const std::vector<HgoToken>& tokens, size_t* at,
     return fail(error, "'" + t.text + "' cannot stand in an expression", t.column);
 }
 
-bool hgo_compile_expression(const std::vector<HgoToken>& tokens, size_t* at,
-                            std::vector<uint8_t>* items, std::vector<HgoNameUse>* menus,
-                            HgoExpressionError* error) {
+bool hgo_compile_expression(const std::vector<HgoToken>& tokens, size_t* at, std::vector<uint8_t>* items,
+                            std::vector<HgoNameUse>* menus, HgoExpressionError* error) {
     Parser parser{tokens, *at, items, menus, error};
     if (!parser.binary(1)) return false;
     *at = parser.at;

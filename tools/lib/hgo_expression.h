@@ -31,15 +31,13 @@ struct HgoExpressionError {
 // Compiles tokens[*at…] up to the end of the line or a token that cannot
 // continue the expression into items (without opcode 0 and without the end
 // item); advances *at.
-bool hgo_compile_expression(const std::vector<HgoToken>& tokens, size_t* at,
-                            std::vector<uint8_t>* items, std::vector<HgoNameUse>* menus,
-                            HgoExpressionError* error);
+bool hgo_compile_expression(const std::vector<HgoToken>& tokens, size_t* at, std::vector<uint8_t>* items,
+                            std::vector<HgoNameUse>* menus, HgoExpressionError* error);
 
 // One operand as the byte code writes it after item 0x01 or opcode 1: a
 // number, a variable or "choose NAME".
-bool hgo_compile_operand(const std::vector<HgoToken>& tokens, size_t* at,
-                         std::vector<uint8_t>* bytes, std::vector<HgoNameUse>* menus,
-                         HgoExpressionError* error);
+bool hgo_compile_operand(const std::vector<HgoToken>& tokens, size_t* at, std::vector<uint8_t>* bytes,
+                         std::vector<HgoNameUse>* menus, HgoExpressionError* error);
 
 // A name operand (label, menu, block): a word, a variable-like word or a
 // quoted string, encoded as code page 932.

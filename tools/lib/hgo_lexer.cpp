@@ -34,12 +34,14 @@ size_t scan_number(const char* s, size_t n, long* value, bool* valid) {
     size_t digits_start = i;
     for (; i < n && is_word_byte(static_cast<unsigned char>(s[i])); ++i) {
         char c = s[i];
-        int d = c >= '0' && c <= '9' ? c - '0'
+        int d = c >= '0' && c <= '9'                 ? c - '0'
                 : base == 16 && c >= 'a' && c <= 'f' ? c - 'a' + 10
                 : base == 16 && c >= 'A' && c <= 'F' ? c - 'A' + 10
                                                      : -1;
-        if (d < 0) *valid = false;
-        else if (*value < 0x10000000) *value = *value * base + d;
+        if (d < 0)
+            *valid = false;
+        else if (*value < 0x10000000)
+            *value = *value * base + d;
     }
     if (i == digits_start) *valid = false;
     return i;
@@ -93,8 +95,8 @@ size_t hgo_message_start(const HgoLine& line, size_t start) {
     return i;
 }
 
-bool hgo_tokenize(const HgoLine& line, size_t start, std::vector<HgoToken>* tokens,
-                  std::string* message, int* column) {
+bool hgo_tokenize(const HgoLine& line, size_t start, std::vector<HgoToken>* tokens, std::string* message,
+                  int* column) {
     const char* s = line.text;
     size_t n = line.length;
     size_t i = start;
@@ -143,8 +145,8 @@ bool hgo_tokenize(const HgoLine& line, size_t start, std::vector<HgoToken>* toke
             }
             if (length == 1 && !std::strchr("+-*/<>!(),=", c)) {
                 *message = "unexpected character '" +
-                           std::string(s + i, hgo_utf8_length(c) > n - i ? 1 : hgo_utf8_length(c)) +
-                           "'" + (c == '$' ? "; variables begin with @ (global) or _ (local)" : "");
+                           std::string(s + i, hgo_utf8_length(c) > n - i ? 1 : hgo_utf8_length(c)) + "'" +
+                           (c == '$' ? "; variables begin with @ (global) or _ (local)" : "");
                 *column = col;
                 return false;
             }

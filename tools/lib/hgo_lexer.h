@@ -38,10 +38,10 @@ int hgo_column_of(const char* text, size_t n);
 
 // What a line holds, told by its first character after the indent.
 enum HgoLineKind : uint8_t {
-    HGO_LINE_EMPTY,      // blank, or a comment
-    HGO_LINE_LABEL,      // *NAME
-    HGO_LINE_ANCHOR,     // &NAME
-    HGO_LINE_MESSAGE,    // a story line: '>', a control code or a Shift-JIS character first
+    HGO_LINE_EMPTY,    // blank, or a comment
+    HGO_LINE_LABEL,    // *NAME
+    HGO_LINE_ANCHOR,   // &NAME
+    HGO_LINE_MESSAGE,  // a story line: '>', a control code or a Shift-JIS character first
     HGO_LINE_STATEMENT,
 };
 // Cuts the line's trailing blanks and gives where its text starts.
@@ -53,5 +53,5 @@ size_t hgo_message_start(const HgoLine& line, size_t start);
 // Splits a statement line (from byte offset start) into tokens; the last is
 // TOKEN_END. A '#' outside a string starts a comment. False with a message
 // and its 1-based column for a malformed token.
-bool hgo_tokenize(const HgoLine& line, size_t start, std::vector<HgoToken>* tokens,
-                  std::string* message, int* column);
+bool hgo_tokenize(const HgoLine& line, size_t start, std::vector<HgoToken>* tokens, std::string* message,
+                  int* column);

@@ -29,9 +29,9 @@ enum LevelKind { LEVEL_FILE, LEVEL_IF, LEVEL_SWITCH, LEVEL_MENU, LEVEL_ITEM, LEV
 
 struct Level {
     LevelKind kind;
-    int line, column;   // of the line that opened it
-    std::string name;   // a menu's
-    int items = 0;      // a menu's
+    int line, column;  // of the line that opened it
+    std::string name;  // a menu's
+    int items = 0;     // a menu's
     // The code above cannot run into what comes next: after `ended`
     // (goto, stop, ...) on line `ended_line`. Cleared by a label, a case or
     // an else.
@@ -58,10 +58,10 @@ struct Linter {
         bool menu;
         int line, column;
     };
-    std::vector<Use> uses;  // choose and call
+    std::vector<Use> uses;   // choose and call
     bool low_level = false;  // anchors or an explicit table: no flow checks
     int window_columns = WINDOW_COLUMNS;
-    int text_column = 0;     // where the window's text stands
+    int text_column = 0;  // where the window's text stands
     bool continue_line = false;
 
     int line = 0;
@@ -124,7 +124,8 @@ void open_level(Linter& l, LevelKind kind, int column, const std::string& name =
 // A definition is code: the story must not run into it.
 void check_definition_apart(Linter& l, const char* word, const std::string& name, int column) {
     const Level& v = l.level();
-    if (l.low_level || v.ended || v.quiet || (v.kind != LEVEL_FILE && v.kind != LEVEL_IF && v.kind != LEVEL_SWITCH))
+    if (l.low_level || v.ended || v.quiet ||
+        (v.kind != LEVEL_FILE && v.kind != LEVEL_IF && v.kind != LEVEL_SWITCH))
         return;
     l.warn(column, std::string("the code above runs into the ") + word + " " + name +
                        ", which then runs as code: put it after a goto, jump or stop");
@@ -136,8 +137,8 @@ void close_level(Linter& l) {
     l.levels.pop_back();
     if (v.kind == LEVEL_MENU && v.items > MENU_MAX_LINES)
         l.warnings.push_back({v.line, v.column, 0,
-                              "menu " + v.name + " has " + std::to_string(v.items) + " items; the game offers at most " +
-                                  std::to_string(MENU_MAX_LINES)});
+                              "menu " + v.name + " has " + std::to_string(v.items) +
+                                  " items; the game offers at most " + std::to_string(MENU_MAX_LINES)});
 }
 
 void add_label(Linter& l, const std::string& name, int column) {
@@ -151,9 +152,10 @@ void report_unreached_labels(Linter& l) {
     if (l.low_level) return;
     for (const Label& label : l.labels) {
         if (label.fallen_into || label.name == "MAIN" || l.goto_names.count(label.name)) continue;
-        l.warnings.push_back({label.line, label.column, 0,
-                              "label " + label.name +
-                                  " is never reached: no goto names it and the code above it does not run into it"});
+        l.warnings.push_back(
+            {label.line, label.column, 0,
+             "label " + label.name +
+                 " is never reached: no goto names it and the code above it does not run into it"});
     }
 }
 
@@ -248,37 +250,40 @@ void picture_statement(Linter& l, uint8_t sub, const HgoToken* name_token) {
     int column = name_token ? name_token->column : 1;
     std::string rest = after_drive(name);
     switch (sub) {
-        case HGO_SUB_BASE_PICTURE:
-            if (rest == "BLACK" || rest == "S_BLACK") {
-                l.window_columns = layout_width(rest == "BLACK");
-                return;
-            }
-            check_picture(l, name, column);
-            l.window_columns = WINDOW_COLUMNS;
-            return;
-        case SUB_SHOW_PICTURE: {
-            if (begins(rest, "BLACK") || begins(name, "BLACK")) return void(l.window_columns = FULL_SCREEN_WINDOW_COLUMNS);
-            if (begins(rest, "S_BLACK") || begins(name, "S_BLACK")) return void(l.window_columns = WINDOW_COLUMNS);
-            check_picture(l, name, column);
-            long x = number_operand(l, 1, -1), y = number_operand(l, 2, -1);
-            int width = l.data.picture_columns ? l.data.picture_columns(replace_extension(name.c_str(), "edo")) : -1;
-            if (width == 80) x = y = 0;
-            // A picture of unknown width may be a full-screen one: the wider window.
-            l.window_columns = layout_width((x == 0 && y == 0) || width < 0);
+    case HGO_SUB_BASE_PICTURE:
+        if (rest == "BLACK" || rest == "S_BLACK") {
+            l.window_columns = layout_width(rest == "BLACK");
             return;
         }
-        case SUB_SHOW_PICTURE_PLAIN:
-            check_picture(l, name, column);
-            l.window_columns = layout_width(number_operand(l, 1, -1) == 0 && number_operand(l, 2, -1) == 0);
-            return;
-        case SUB_SHOW_PAIR: {
-            check_picture(l, name, column);
-            const HgoToken* second = operand(l, 1);
-            if (second && second->type == TOKEN_STRING) check_picture(l, to_cp932(second->text), second->column);
-            l.window_columns = FULL_SCREEN_WINDOW_COLUMNS;
-            return;
-        }
-        default: return;
+        check_picture(l, name, column);
+        l.window_columns = WINDOW_COLUMNS;
+        return;
+    case SUB_SHOW_PICTURE: {
+        if (begins(rest, "BLACK") || begins(name, "BLACK"))
+            return void(l.window_columns = FULL_SCREEN_WINDOW_COLUMNS);
+        if (begins(rest, "S_BLACK") || begins(name, "S_BLACK"))
+            return void(l.window_columns = WINDOW_COLUMNS);
+        check_picture(l, name, column);
+        long x = number_operand(l, 1, -1), y = number_operand(l, 2, -1);
+        int width =
+            l.data.picture_columns ? l.data.picture_columns(replace_extension(name.c_str(), "edo")) : -1;
+        if (width == 80) x = y = 0;
+        // A picture of unknown width may be a full-screen one: the wider window.
+        l.window_columns = layout_width((x == 0 && y == 0) || width < 0);
+        return;
+    }
+    case SUB_SHOW_PICTURE_PLAIN:
+        check_picture(l, name, column);
+        l.window_columns = layout_width(number_operand(l, 1, -1) == 0 && number_operand(l, 2, -1) == 0);
+        return;
+    case SUB_SHOW_PAIR: {
+        check_picture(l, name, column);
+        const HgoToken* second = operand(l, 1);
+        if (second && second->type == TOKEN_STRING) check_picture(l, to_cp932(second->text), second->column);
+        l.window_columns = FULL_SCREEN_WINDOW_COLUMNS;
+        return;
+    }
+    default: return;
     }
 }
 
@@ -296,7 +301,9 @@ void file_statement(Linter& l, uint8_t sub, const HgoToken* name_token) {
     }
 }
 
-std::string name_of(const HgoToken* t) { return t && (t->type == TOKEN_WORD || t->type == TOKEN_STRING) ? t->text : ""; }
+std::string name_of(const HgoToken* t) {
+    return t && (t->type == TOKEN_WORD || t->type == TOKEN_STRING) ? t->text : "";
+}
 
 // Every `choose NAME` in the line, statement or value.
 void note_menu_uses(Linter& l) {
@@ -320,7 +327,8 @@ void command(Linter& l, const HgoWord& w) {
         l.goto_names.insert(name_of(first));
         l.uses.push_back({to_cp932(name_of(first)), false, l.line, first->column});
     }
-    if (w.sub_opcode <= SUB_SHOW_PAIR && w.sub_opcode >= 0) picture_statement(l, uint8_t(w.sub_opcode), first);
+    if (w.sub_opcode <= SUB_SHOW_PAIR && w.sub_opcode >= 0)
+        picture_statement(l, uint8_t(w.sub_opcode), first);
     if (w.sub_opcode == SUB_PLAY_MUSIC || w.sub_opcode == SUB_LOAD_SCENARIO)
         file_statement(l, uint8_t(w.sub_opcode), first);
     if (w.sub_opcode == SUB_WINDOW_LAYOUT) {
@@ -401,10 +409,14 @@ void lint_line(Linter& l, const HgoLine& raw) {
     HgoLineKind kind = hgo_line_kind(&line, &start);
     if (kind == HGO_LINE_EMPTY) return;
     l.line = line.number;
-    if (kind == HGO_LINE_LABEL) label(l, line, start);
-    else if (kind == HGO_LINE_ANCHOR) l.low_level = true;
-    else if (kind == HGO_LINE_MESSAGE) message_line(l, line, start);
-    else statement(l, line, start);
+    if (kind == HGO_LINE_LABEL)
+        label(l, line, start);
+    else if (kind == HGO_LINE_ANCHOR)
+        l.low_level = true;
+    else if (kind == HGO_LINE_MESSAGE)
+        message_line(l, line, start);
+    else
+        statement(l, line, start);
 }
 
 // The names of the compiled file's label table, as the game finds menus
@@ -419,7 +431,9 @@ std::set<std::string> table_names(const std::vector<uint8_t>& file) {
         size_t at = code_start + e.text;
         if (!e.text || at >= file.size()) continue;
         const void* end = std::memchr(file.data() + at, 0, file.size() - at);
-        if (end) names.insert(std::string(reinterpret_cast<const char*>(file.data() + at), static_cast<const uint8_t*>(end) - (file.data() + at)));
+        if (end)
+            names.insert(std::string(reinterpret_cast<const char*>(file.data() + at),
+                                     static_cast<const uint8_t*>(end) - (file.data() + at)));
     }
     return names;
 }
@@ -428,8 +442,9 @@ void check_uses(Linter& l, const std::vector<uint8_t>& file) {
     std::set<std::string> names = table_names(file);
     for (const Linter::Use& u : l.uses) {
         if (names.count(u.name.substr(0, HGO_MENU_NAME_MAX))) continue;
-        l.warnings.push_back({u.line, u.column, 0,
-                              std::string(u.menu ? "menu " : "block ") + to_utf8(u.name) + " is not in this file"});
+        l.warnings.push_back(
+            {u.line, u.column, 0,
+             std::string(u.menu ? "menu " : "block ") + to_utf8(u.name) + " is not in this file"});
     }
 }
 
@@ -460,9 +475,10 @@ bool hgo_lint(const char* file_name, const char* source, size_t size, const HgoL
     for (const HgoLine& line : hgo_split_lines(source, size)) lint_line(l, line);
     report_unreached_labels(l);
     check_uses(l, file);
-    std::stable_sort(l.warnings.begin(), l.warnings.end(), [](const HgoLintWarning& a, const HgoLintWarning& b) {
-        return a.line != b.line ? a.line < b.line : a.column < b.column;
-    });
+    std::stable_sort(l.warnings.begin(), l.warnings.end(),
+                     [](const HgoLintWarning& a, const HgoLintWarning& b) {
+                         return a.line != b.line ? a.line < b.line : a.column < b.column;
+                     });
     place_warnings(&l.warnings, places);
     *warnings = std::move(l.warnings);
     return true;

@@ -32,4 +32,3 @@ struct HgoLintWarning {
 // then in errors and there are no warnings. Warnings come in source order.
 bool hgo_lint(const char* file_name, const char* source, size_t size, const HgoLintData& data,
               std::vector<HgoLintWarning>* warnings, std::vector<std::string>* errors);
-

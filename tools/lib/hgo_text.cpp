@@ -43,9 +43,7 @@ bool append_sjis_char(const uint8_t* s, size_t length, std::string* out) {
 }
 
 // Length of the character at s as the message printer counts it.
-size_t sjis_char_length(const uint8_t* s, size_t n) {
-    return is_lead_byte(s[0]) && n >= 2 ? 2 : 1;
-}
+size_t sjis_char_length(const uint8_t* s, size_t n) { return is_lead_byte(s[0]) && n >= 2 ? 2 : 1; }
 
 // Appends the character at s; escapes what would not come back.
 void append_text_char(const uint8_t* s, size_t length, std::string* out) {
@@ -64,8 +62,7 @@ bool encode_code_operand(const char* s, size_t n, char letter, size_t* used, std
                          HgoTextError* error) {
     size_t i = 0;
     if (i >= n || s[i] != '(') {
-        error->message = std::string("control code \\") + letter + " needs a value, as \\" +
-                         letter + "(12)";
+        error->message = std::string("control code \\") + letter + " needs a value, as \\" + letter + "(12)";
         return false;
     }
     ++i;
@@ -77,8 +74,7 @@ bool encode_code_operand(const char* s, size_t n, char letter, size_t* used, std
         ++digits;
     }
     if (digits == 0 || i >= n || s[i] != ')') {
-        error->message = std::string("control code \\") + letter + " needs a value, as \\" +
-                         letter + "(12)";
+        error->message = std::string("control code \\") + letter + " needs a value, as \\" + letter + "(12)";
         return false;
     }
     if (value > HGO_CODE_VALUE_MAX) {
@@ -143,9 +139,9 @@ bool encode_text(const char* s, size_t n, bool message, std::string* out, HgoTex
             i += 2;
             column += 1;
         } else {
-            error->message = message ? std::string("unknown control code \\") + next
-                                     : std::string("unknown escape \\") + next +
-                                           " (a backslash is written \\\\)";
+            error->message = message
+                                 ? std::string("unknown control code \\") + next
+                                 : std::string("unknown escape \\") + next + " (a backslash is written \\\\)";
             return false;
         }
     }
@@ -245,8 +241,7 @@ bool hgo_is_plain_name(const uint8_t* s, size_t n) {
     if (n == 0) return false;
     for (size_t i = 0; i < n; ++i) {
         uint8_t c = s[i];
-        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                  c == '_';
+        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
         if (!ok) return false;
     }
     return true;

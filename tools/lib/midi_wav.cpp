@@ -67,10 +67,11 @@ const char* too_long(const void* midi, size_t size, uint64_t max_length_ms) {
     if (max_length_ms == 0 || file.length_us <= max_length_ms * 1000) return nullptr;
     static char why[96];
     uint64_t s = (file.length_us + 999999) / 1000000, limit = max_length_ms / 1000;
-    std::snprintf(why, sizeof why, "the tune lasts %llu:%02llu:%02llu, longer than the limit of %llu:%02llu:%02llu",
-                  static_cast<unsigned long long>(s / 3600), static_cast<unsigned long long>(s / 60 % 60),
-                  static_cast<unsigned long long>(s % 60), static_cast<unsigned long long>(limit / 3600),
-                  static_cast<unsigned long long>(limit / 60 % 60), static_cast<unsigned long long>(limit % 60));
+    std::snprintf(
+        why, sizeof why, "the tune lasts %llu:%02llu:%02llu, longer than the limit of %llu:%02llu:%02llu",
+        static_cast<unsigned long long>(s / 3600), static_cast<unsigned long long>(s / 60 % 60),
+        static_cast<unsigned long long>(s % 60), static_cast<unsigned long long>(limit / 3600),
+        static_cast<unsigned long long>(limit / 60 % 60), static_cast<unsigned long long>(limit % 60));
     return why;
 }
 

@@ -34,8 +34,8 @@ std::vector<uint8_t> build_parts_bank(const std::vector<BankPart>& parts, std::s
             return {};
         }
         std::vector<uint8_t> packed(block_encode_bound(block.size()));
-        size_t n = encode_block(packed.data(), packed.size(), block.data(), block.size(),
-                                BLOCK_LONG, BLOCK_COMPRESSED);
+        size_t n = encode_block(packed.data(), packed.size(), block.data(), block.size(), BLOCK_LONG,
+                                BLOCK_COMPRESSED);
         if (area.size() >= PARTS_BANK_TABLE_END) {
             *error = "the parts take more than 65535 bytes";
             return {};
@@ -54,8 +54,7 @@ std::vector<uint8_t> build_parts_bank(const std::vector<BankPart>& parts, std::s
     return file;
 }
 
-bool read_parts_bank(const uint8_t* file, size_t size, std::vector<BankPart>* parts,
-                     std::string* error) {
+bool read_parts_bank(const uint8_t* file, size_t size, std::vector<BankPart>* parts, std::string* error) {
     parts->clear();
     if (size < PARTS_BANK_HEADER_SIZE) {
         *error = "not a parts bank (too short for its header)";
@@ -82,10 +81,13 @@ bool read_parts_bank(const uint8_t* file, size_t size, std::vector<BankPart>* pa
             *error = "entry " + std::to_string(i) + " holds a damaged block";
             return false;
         }
-        BankPart part{area[offset], area[offset + 1] != 0, int16_t(get_u16(&decoded[0])),
-                      int16_t(get_u16(&decoded[2])), int16_t(get_u16(&decoded[4])), {}};
-        if (part.width < 0 || part.height < 0 ||
-            8 + size_t(part.width) * part.height > decoded.size()) {
+        BankPart part{area[offset],
+                      area[offset + 1] != 0,
+                      int16_t(get_u16(&decoded[0])),
+                      int16_t(get_u16(&decoded[2])),
+                      int16_t(get_u16(&decoded[4])),
+                      {}};
+        if (part.width < 0 || part.height < 0 || 8 + size_t(part.width) * part.height > decoded.size()) {
             *error = "entry " + std::to_string(i) + " has a picture larger than its block";
             return false;
         }

@@ -6,10 +6,10 @@
 #include <vector>
 
 struct BankPart {
-    int id;             // 0..255
-    bool transparent;   // drawn with its key colour left out
-    int width, height;  // pixels
-    int key;            // key colour, or -1
+    int id;                       // 0..255
+    bool transparent;             // drawn with its key colour left out
+    int width, height;            // pixels
+    int key;                      // key colour, or -1
     std::vector<uint8_t> pixels;  // width × height, top row first
 };
 
@@ -23,5 +23,4 @@ std::vector<uint8_t> build_parts_bank(const std::vector<BankPart>& parts, std::s
 
 // The parts of a bank file in table order; false with *error for a file
 // whose table, entries or blocks do not hold together.
-bool read_parts_bank(const uint8_t* file, size_t size, std::vector<BankPart>* parts,
-                     std::string* error);
+bool read_parts_bank(const uint8_t* file, size_t size, std::vector<BankPart>* parts, std::string* error);

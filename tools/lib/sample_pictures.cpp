@@ -9,8 +9,8 @@
 namespace {
 
 const uint8_t flat_levels[48] = {
-    0, 0, 0,    2, 4, 3,    15, 15, 15, 4, 12, 9,  10, 4, 6,  3, 13, 12, 12, 8, 10, 6, 14, 14,
-    14, 6, 9,   8, 3, 5,    9, 9, 9,    1, 8, 4,   13, 2, 3,  5, 15, 9,  11, 11, 14, 7, 7, 7,
+    0,  0, 0, 2, 4, 3, 15, 15, 15, 4, 12, 9, 10, 4, 6, 3, 13, 12, 12, 8,  10, 6, 14, 14,
+    14, 6, 9, 8, 3, 5, 9,  9,  9,  1, 8,  4, 13, 2, 3, 5, 15, 9,  11, 11, 14, 7, 7,  7,
 };
 
 // Which flat colour a point of the cartoon has: sky, hills, a sun, a house.
@@ -50,8 +50,7 @@ std::vector<uint8_t> make_sample_scene(int width, int height) {
     return rgb;
 }
 
-std::vector<uint8_t> make_sample_picture(SamplePictureKind kind, int width, int height,
-                                         uint8_t levels[48]) {
+std::vector<uint8_t> make_sample_picture(SamplePictureKind kind, int width, int height, uint8_t levels[48]) {
     std::vector<uint8_t> pixels(size_t(width) * height);
     if (kind == SAMPLE_FLAT) {
         for (int k = 0; k < 48; ++k) levels[k] = flat_levels[k];
@@ -62,8 +61,7 @@ std::vector<uint8_t> make_sample_picture(SamplePictureKind kind, int width, int 
     }
     std::vector<uint8_t> rgb = make_sample_scene(width, height);
     quantise_to_16(rgb.data(), width, height,
-                   kind == SAMPLE_ORDERED ? EDO_DITHER_ORDERED : EDO_DITHER_DIFFUSION,
-                   pixels.data(), levels);
+                   kind == SAMPLE_ORDERED ? EDO_DITHER_ORDERED : EDO_DITHER_DIFFUSION, pixels.data(), levels);
     return pixels;
 }
 

@@ -10,8 +10,7 @@ enum SamplePictureKind { SAMPLE_FLAT, SAMPLE_ORDERED, SAMPLE_DIFFUSED };
 
 // width × height colour indices, top row first; levels gets the palette
 // (blue, red, green per colour, 0..15).
-std::vector<uint8_t> make_sample_picture(SamplePictureKind kind, int width, int height,
-                                         uint8_t levels[48]);
+std::vector<uint8_t> make_sample_picture(SamplePictureKind kind, int width, int height, uint8_t levels[48]);
 
 // The smooth scene itself: width × height red, green, blue triples.
 std::vector<uint8_t> make_sample_scene(int width, int height);

@@ -22,8 +22,7 @@ std::string sjis_text(const uint8_t* p, size_t n) {
 }
 
 // A NUL-terminated string at offset; false when the code ends first.
-bool read_text(const uint8_t* code, size_t size, uint32_t* offset, std::string* text,
-               size_t* raw_length) {
+bool read_text(const uint8_t* code, size_t size, uint32_t* offset, std::string* text, size_t* raw_length) {
     if (*offset >= size) return false;
     const void* end = std::memchr(code + *offset, 0, size - *offset);
     if (!end) return false;
@@ -47,11 +46,11 @@ bool describe_operand(const uint8_t* code, size_t size, uint32_t* at, std::strin
     if (operand.stop != DECODE_COMPLETE) return false;
     std::string name = sjis_text(code + operand.text_offset, operand.text_length);
     switch (operand.kind) {
-        case OPERAND_MENU: *out += "$" + name; break;
-        case OPERAND_GLOBAL:
-        case OPERAND_LOCAL: *out += name; break;
-        case OPERAND_NUMBER: *out += std::to_string(operand.value); break;
-        default: *out += "<no operand " + hex_byte(code[*at]) + ">"; break;
+    case OPERAND_MENU: *out += "$" + name; break;
+    case OPERAND_GLOBAL:
+    case OPERAND_LOCAL: *out += name; break;
+    case OPERAND_NUMBER: *out += std::to_string(operand.value); break;
+    default: *out += "<no operand " + hex_byte(code[*at]) + ">"; break;
     }
     *at += operand.length;
     return true;
@@ -71,27 +70,27 @@ uint32_t describe_items(const uint8_t* code, size_t size, uint32_t offset, std::
         }
         DecodedItem item = decode_item(code, size, at);
         switch (item.item) {
-            case ITEM_RESET: *out += "reset"; break;
-            case ITEM_OPERAND: {
-                uint32_t kind_at = at + 1;
-                if (!describe_operand(code, size, &kind_at, out)) {
-                    *out += "<truncated>";
-                    return static_cast<uint32_t>(size);
-                }
-                break;
+        case ITEM_RESET: *out += "reset"; break;
+        case ITEM_OPERAND: {
+            uint32_t kind_at = at + 1;
+            if (!describe_operand(code, size, &kind_at, out)) {
+                *out += "<truncated>";
+                return static_cast<uint32_t>(size);
             }
-            case ITEM_OPERATOR:
-                if (item.stop != DECODE_COMPLETE) {
-                    *out += "<truncated>";
-                    return at + 1;
-                }
-                if (std::strchr(OPERATORS, item.value) && item.value)
-                    *out += static_cast<char>(item.value);
-                else
-                    *out += "<no operator " + hex_byte(static_cast<uint8_t>(item.value)) + ">";
-                break;
-            case ITEM_END: *out += "end"; return at + 1;
-            default: *out += "<invalid " + hex_byte(item.item) + ">"; return at + 1;
+            break;
+        }
+        case ITEM_OPERATOR:
+            if (item.stop != DECODE_COMPLETE) {
+                *out += "<truncated>";
+                return at + 1;
+            }
+            if (std::strchr(OPERATORS, item.value) && item.value)
+                *out += static_cast<char>(item.value);
+            else
+                *out += "<no operator " + hex_byte(static_cast<uint8_t>(item.value)) + ">";
+            break;
+        case ITEM_END: *out += "end"; return at + 1;
+        default: *out += "<invalid " + hex_byte(item.item) + ">"; return at + 1;
         }
         at += item.length;
     }
@@ -158,12 +157,12 @@ struct Listing {
 
 const char* kind_name(uint16_t kind) {
     switch (kind & 0xFF) {
-        case KIND_LABEL: return "label";
-        case KIND_CASE: return "case";
-        case KIND_OPEN: return "open";
-        case KIND_CLOSE: return "close";
-        case KIND_ITEM: return "item";
-        default: return "other";
+    case KIND_LABEL: return "label";
+    case KIND_CASE: return "case";
+    case KIND_OPEN: return "open";
+    case KIND_CLOSE: return "close";
+    case KIND_ITEM: return "item";
+    default: return "other";
     }
 }
 
@@ -189,8 +188,7 @@ std::string instruction_text(const ListedInstruction& l) {
         // A message reads as the scenario language writes it: control codes
         // with their values, not the raw value bytes.
         const char* message = l.operands.text[0];
-        std::string line = hgo_message_line(reinterpret_cast<const uint8_t*>(message),
-                                            std::strlen(message));
+        std::string line = hgo_message_line(reinterpret_cast<const uint8_t*>(message), std::strlen(message));
         std::snprintf(text, sizeof text, "%s %s", listed_name(l), line.c_str());
     } else {
         format_instruction(*d.info, l.operands, text, sizeof text, listed_name(l));
@@ -213,8 +211,7 @@ bool disassemble_scenario(const uint8_t* file, size_t size, std::string* listing
     const uint8_t* code = file + code_start;
     size_t code_size = size - code_start;
     Listing l;
-    l.line("; %u label entries, code area of %zu bytes at file offset %zu", count, code_size,
-           code_start);
+    l.line("; %u label entries, code area of %zu bytes at file offset %zu", count, code_size, code_start);
     std::map<uint32_t, std::string> texts;       // label texts, by code offset
     std::map<uint32_t, bool> conditions;         // item conditions
     std::multimap<uint32_t, std::string> heads;  // what starts at a code offset
@@ -225,23 +222,28 @@ bool disassemble_scenario(const uint8_t* file, size_t size, std::string* listing
         std::string text;
         if (w[4]) {
             uint32_t at = w[4];
-            if (read_text(code, code_size, &at, &text, nullptr)) texts[w[4]] = text;
-            else text = "<outside the file>";
+            if (read_text(code, code_size, &at, &text, nullptr))
+                texts[w[4]] = text;
+            else
+                text = "<outside the file>";
         }
         char value[16];
-        if (w[3] == CASE_DEFAULT) std::snprintf(value, sizeof value, "default");
-        else std::snprintf(value, sizeof value, "%u", w[3]);
-        l.line("  %3d %-5s '%c' position %04X target %04X value %-7s text %04X \"%s\" condition %04X",
-               i, kind_name(w[0]), (w[0] & 0xFF) >= 0x20 && (w[0] & 0xFF) < 0x7F ? w[0] & 0xFF : '?',
-               w[1], w[2], value, w[4], text.c_str(), w[5]);
+        if (w[3] == CASE_DEFAULT)
+            std::snprintf(value, sizeof value, "default");
+        else
+            std::snprintf(value, sizeof value, "%u", w[3]);
+        l.line("  %3d %-5s '%c' position %04X target %04X value %-7s text %04X \"%s\" condition %04X", i,
+               kind_name(w[0]), (w[0] & 0xFF) >= 0x20 && (w[0] & 0xFF) < 0x7F ? w[0] & 0xFF : '?', w[1], w[2],
+               value, w[4], text.c_str(), w[5]);
         if (w[5]) conditions[w[5]] = true;
         std::string head;
         switch (w[0] & 0xFF) {
-            case KIND_LABEL: head = "[" + text + "]"; break;
-            case KIND_CASE: head = std::string("case ") + value; break;
-            case KIND_ITEM: head = "item \"" + text + "\""; break;
-            case KIND_OPEN: case KIND_CLOSE: continue;
-            default: head = "\"" + text + "\""; break;
+        case KIND_LABEL: head = "[" + text + "]"; break;
+        case KIND_CASE: head = std::string("case ") + value; break;
+        case KIND_ITEM: head = "item \"" + text + "\""; break;
+        case KIND_OPEN:
+        case KIND_CLOSE: continue;
+        default: head = "\"" + text + "\""; break;
         }
         heads.emplace(w[2], head + ":");
     }
