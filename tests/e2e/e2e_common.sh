@@ -38,6 +38,17 @@ e2e_sanitizer_env() {
     export LSAN_OPTIONS="suppressions=$here/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 }
 
+# A fresh WORK directory, the window manager in it, SDL's software paths,
+# the event log on stderr and the leak checks: what a window test starts from.
+e2e_start_session() {
+    local work=$1
+    rm -rf "$work"
+    mkdir -p "$work"
+    e2e_start_window_manager "$work/openbox.log"
+    export SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 NOVARI_LOG=1
+    e2e_sanitizer_env
+}
+
 # Runs the command (the calling script again) on an X server of its own and
 # exits with its status. Xvfb picks a free display itself and says which
 # (-displayfd), so tests started side by side never race for one, as

@@ -18,11 +18,7 @@ if [ -z "${NOVARI_E2E_INSIDE:-}" ]; then
     e2e_run_in_xvfb 1280x1024x24 "$0" "$@"
 fi
 
-rm -rf "$work"
-mkdir -p "$work"
-e2e_start_window_manager "$work/openbox.log"
-export SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 NOVARI_LOG=1
-e2e_sanitizer_env
+e2e_start_session "$work"
 export NOVARI_PREFIX="$work/prefix"
 log="$work/e2e_reading.log"
 cd "$medium"

@@ -23,11 +23,9 @@ if [ -z "${NOVARI_E2E_INSIDE:-}" ]; then
 fi
 [ -f "$medium/EDOFILE.PAK" ] || { echo "skipped: no demo medium at $medium"; exit 77; }
 
-rm -rf "$work"
+e2e_start_session "$work"
 mkdir -p "$work/home" "$work/replay"
-e2e_start_window_manager "$work/openbox.log"
-export SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 NOVARI_LOG=1 SDL_AUDIODRIVER=dummy
-e2e_sanitizer_env
+export SDL_AUDIODRIVER=dummy
 settings() {
     mkdir -p "$1/drive_c/WINDOWS" "$1/drive_c/NOVARI"
     printf '[NOVARIKETO]\r\nInstalled=1\r\nSaveDir=C:\\NOVARI\r\nWinShow=Normal\r\nWinPosX=0\r\nWinPosY=0\r\nWinWidth=640\r\nWinHeight=400\r\n' \
