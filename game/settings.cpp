@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "display/frame_buffer.h"
 #include "display/presentation.h"
+#include "game/port_settings.h"
 #include "host/host.h"
 
 namespace {
@@ -25,6 +27,16 @@ bool placement_fits(int64_t x, int64_t y, int64_t w, int64_t h, int64_t width, i
     if (!(x < width + w / -5)) return false;    // a fifth stays on screen at the right
     if (!(y < height + h / -10)) return false;  // the top a tenth of the height above the bottom
     return true;
+}
+
+// The window has no sizing border: its client area is one of the sizes the
+// commands and the options give, from the picture's own to the largest
+// offered. A stored size outside them is damage, and taken as it stands it
+// would open a window of one pixel (no menu strip to mend it with) or one
+// too large to create, at every start from then on.
+bool client_size_possible(int64_t w, int64_t h) {
+    const int* largest = PORT_WINDOW_SIZES[HOST_OPTION_SIZES - 1];
+    return w >= PICTURE_WIDTH && w <= largest[0] && h >= PICTURE_HEIGHT && h <= largest[1];
 }
 
 }  // namespace
@@ -59,6 +71,7 @@ int read_window_settings() {
     int32_t x = placement_key("WinPosX"), y = placement_key("WinPosY");
     int32_t w = placement_key("WinWidth"), h = placement_key("WinHeight");
     if (!placement_fits(x, y, w, h, display.width, display.height)) mode = SHOW_DEFAULT;
+    if (!client_size_possible(w, h)) mode = SHOW_DEFAULT;
     placement = mode == SHOW_DEFAULT ? WindowPlacement{0, 0, 640, 400} : WindowPlacement{x, y, w, h};
     write_setting("WinShow", "Normal");
     return mode;

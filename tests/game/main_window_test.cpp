@@ -73,6 +73,15 @@ TEST_F(MainWindow, SettingsCasesOnAGivenScreen) {
         {"more than four fifths left", "Normal", "-512", "50", "640", "400", 1024, 768, SHOW_DEFAULT},
         {"top too low", "Normal", "10", "729", "640", "400", 1024, 768, SHOW_DEFAULT},
         {"blanks and text", "Normal", " 12abc", "+7", "640", "400", 1024, 768, SHOW_NORMAL},
+        // Client sizes no command gives: a window of one pixel or one too
+        // large to create.
+        {"negative size", "Normal", "100", "0", "-100", "-100", 1920, 1080, SHOW_DEFAULT},
+        {"no size", "Normal", "100", "0", "0", "0", 1920, 1080, SHOW_DEFAULT},
+        {"smaller than the picture", "Normal", "100", "0", "639", "400", 1920, 1080, SHOW_DEFAULT},
+        {"huge, mostly left of the screen", "Normal", "-20000", "0", "30000", "9000", 1920, 1080,
+         SHOW_DEFAULT},
+        {"the largest offered", "Normal", "-100", "0", "2560", "1600", 1920, 1080, SHOW_NORMAL},
+        {"between the offered sizes", "Normal", "100", "0", "700", "450", 1920, 1080, SHOW_NORMAL},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
