@@ -222,7 +222,13 @@ int run_command(uint8_t command, bool* end) {
     case 'X': return fade_and_reset(true);
     case 'Y': return picture_dissolve();
     case 'Z': return fade_and_reset(false);
-    case 'p': wait_with_marker(76, 362); return OPENING_REACHED_END;
+    case 'p':
+        // The show goes on after the marker however it was answered: the
+        // click or key that answered it is let go first, or the next
+        // command's wait would take it as input and end the show.
+        wait_with_marker(76, 362);
+        wait_input_release();
+        return OPENING_REACHED_END;
     case 'Q': *end = true; return OPENING_REACHED_END;
     default: return OPENING_REACHED_END;  // no command: skipped
     }

@@ -57,6 +57,7 @@ TEST_F(Opening, EachCommandWithItsTicks) {
         const char* script;
         uint64_t ticks;
         const char* logs;  // a line that must be in the log, or ""
+        const char* input = "";
     } cases[] = {
         {"V60\n", 60, ""},
         {"V0\n", 0, ""},
@@ -69,7 +70,16 @@ TEST_F(Opening, EachCommandWithItsTicks) {
         {"X\n", 45, ""},
         {"Z\n", 45, ""},
         {"M\n", 0, "music00"},
-        {"P@a:scene.edo\n", 2, ""},                      // one tick before the cut, then one
+        {"P@a:scene.edo\n", 2, ""},  // one tick before the cut, then one
+        // Fade out (from white text: 15 steps), one tick, the picture, one
+        // tick, the fade in at speed 1 or 4, one tick.
+        {"F@a:scene.edo\n", 33, ""},
+        {"G@a:scene.edo\n", 78, ""},
+        {"Y@a:scene.edo\n", 22, ""},  // one, four dissolve passes of five, one
+        // The marker until the click; the show goes on once it is let go
+        // (held two ticks).
+        {"p\nV5\n", 57, "", "wait 50\nclick left 10 10\n"},
+        {"p\nV5\n", 57, "", "wait 50\nclick right 10 10\n"},
         {"Q\nV60\n", 0, ""},                             // Q ends the script
         {"this is text without commands\nV5\n", 5, ""},  // no command bytes: skipped
         {"AV5\n", 5, ""},                                // an unknown letter is skipped
@@ -81,7 +91,7 @@ TEST_F(Opening, EachCommandWithItsTicks) {
         ASSERT_TRUE(open_scenario_stage("test"));
         set_palette_entry(15, 15, 15, 15);
         uint64_t ticks = 0;
-        EXPECT_EQ(play(c.script, &ticks), OPENING_REACHED_END);
+        EXPECT_EQ(play(c.script, &ticks, c.input), OPENING_REACHED_END);
         EXPECT_EQ(ticks, c.ticks);
         if (c.logs[0]) {
             EXPECT_TRUE(logged(c.logs));
