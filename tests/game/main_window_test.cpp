@@ -7,6 +7,7 @@
 #include "display/presentation.h"
 #include "game/settings.h"
 #include "host/common/event_log.h"
+#include "host/common/menu_model.h"
 #include "host/headless/headless.h"
 #include "platform/message_pump.h"
 #include "platform/text.h"
@@ -140,6 +141,20 @@ TEST_F(MainWindow, WindowedAtTheStoredPlacement) {
     EXPECT_NE(log().find("終了してよろしいですか？ -> Cancel"), std::string::npos) << log();
 }
 
+TEST_F(MainWindow, EndedInFullScreenPlacesTheWindowThenGoesFullScreen) {
+    set("Installed", "1");
+    placement("Zoomed", "100", "50", "960", "600");
+    create_main_window();
+    EXPECT_TRUE(in_full_screen());
+    EXPECT_EQ(get("WinShow"), "Normal") << "a run that is not ended properly starts windowed";
+    // The windowed placement is what the exit stores beside Zoomed.
+    headless_answer(IDOK);
+    confirm_exit(main_window());
+    EXPECT_EQ(get("WinShow"), "Zoomed");
+    EXPECT_EQ(get("WinPosX") + " " + get("WinPosY") + " " + get("WinWidth") + " " + get("WinHeight"),
+              "100 50 960 600");
+}
+
 TEST_F(MainWindow, MenuCommands) {
     set("Installed", "1");
     placement("Normal", "100", "50", "640", "400");
@@ -176,6 +191,52 @@ TEST_F(MainWindow, MenuCommands) {
     int w = 0, h = 0;
     host_client_size(main_window(), &w, &h);
     EXPECT_EQ(w, 640);
+}
+
+// The menu as the strip gets it, one item a line: submenus indented under
+// their title, commands with their id.
+std::string menu_outline() {
+    std::string out;
+    int depth = 0;
+    for (const MenuModelItem& item : menu_model_items()) {
+        if (item.kind == HOST_MENU_END) {
+            --depth;
+            continue;
+        }
+        char text[128];
+        host_sjis_to_utf8(item.text.c_str(), text, sizeof text);
+        out += std::string(2 * depth, ' ') + text;
+        if (item.kind == HOST_MENU_COMMAND) out += " " + std::to_string(item.id);
+        out += "\n";
+        if (item.kind == HOST_MENU_SUBMENU) ++depth;
+    }
+    return out;
+}
+
+TEST_F(MainWindow, TheWindowMenuWithItsTextsAndIds) {
+    set("Installed", "1");
+    create_main_window();
+    EXPECT_EQ(menu_outline(),
+              "ﾌｧｲﾙ(&F)\n"
+              "  終了(&X) 40002\n"
+              "画面(&S)\n"
+              "  画面ｻｲｽﾞ(&S)\n"
+              "     640*400(&1) 40012\n"
+              "     960*600(&2) 40013\n"
+              "    1280*800(&3) 40014\n"
+              "    ﾌﾙｽｸﾘｰﾝ (&F) 40015\n"
+              "  ﾌｫﾝﾄ(&F)\n"
+              "    MSゴシック(&G) 40003\n"
+              "    MS明朝(&M) 40004\n"
+              "    Terminal(&T) 40008\n"
+              "    System(&S) 40009\n"
+              "    標準ﾌｫﾝﾄ(&D) 40010\n"
+              "ﾍﾙﾌﾟ(&H)\n"
+              "  ﾍﾙﾌﾟ(&H) 40006\n"
+              "  ﾊﾞｰｼﾞｮﾝ情報(&A)... 40007\n");
+    EXPECT_EQ(menu_model_right_aligned(), 2) << "ﾍﾙﾌﾟ at the right end";
+    // The font read at start has the check mark (no Font: 0).
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(host_menu_item_checked(main_window(), FONT_MENU_IDS[i]), i == 0);
 }
 
 TEST_F(MainWindow, HelpAndAboutBox) {
