@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -27,10 +28,16 @@ protected:
         ASSERT_TRUE(write_game_medium(dir.path("medium"), &error)) << error;
         dir.write("prefix/drive_c/WINDOWS/RIVOVORO.INI", "[NOVARIKETO]\r\nInstalled=1\r\n");
     }
-    GameRun run(const std::string& script, const std::string& screen = "1920x1080") {
+    GameRun run(const std::string& script, const std::string& screen = "1920x1080",
+                const std::vector<std::string>& more = {}) {
         dir.write("script.txt", script);
-        KitRun kit = run_kit({"game", dir.path("medium"), "--prefix", dir.path("prefix"), "--script",
-                              dir.path("script.txt"), "--log", dir.path("log.txt"), "--screen", screen});
+        std::vector<std::string> args{"game",     dir.path("medium"),
+                                      "--prefix", dir.path("prefix"),
+                                      "--script", dir.path("script.txt"),
+                                      "--log",    dir.path("log.txt"),
+                                      "--screen", screen};
+        args.insert(args.end(), more.begin(), more.end());
+        KitRun kit = run_kit(args);
         return GameRun{kit.exit_code, dir.exists("log.txt") ? dir.read("log.txt") : "", kit.err};
     }
     std::string settings() { return dir.read("prefix/drive_c/WINDOWS/RIVOVORO.INI"); }
@@ -184,6 +191,29 @@ TEST_F(GameFlow, TheSettingsOfTheLastRunPlaceTheWindow) {
     r = run("wait 30\nanswer ok\nclose\nwait 50\n", "800x600");
     EXPECT_EQ(r.exit_code, 0);
     EXPECT_TRUE(has(settings(), "WinShow=Zoomed")) << settings();
+}
+
+TEST_F(GameFlow, FramesAreWrittenWhenTheGameWaitsAndThePictureChanged) {
+    GameRun r = run("wait 200\n", "1920x1080", {"--frames", dir.path("frames")});
+    EXPECT_EQ(r.exit_code, 3) << r.err;
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path("frames")))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    // The logo fades in over 15 ticks, stands to tick 145 and fades out: one
+    // frame a step, none while it stands.
+    auto written = [&](const char* name) { return std::count(names.begin(), names.end(), name) == 1; };
+    EXPECT_TRUE(written("000000.png") && written("000015.png") && written("000146.png")) << names.size();
+    EXPECT_EQ(std::count_if(names.begin(), names.end(),
+                            [](const std::string& n) { return n > "000015.png" && n < "000146.png"; }),
+              0);
+    for (size_t i = 1; i < names.size(); ++i)
+        EXPECT_NE(dir.read("frames/" + names[i - 1]), dir.read("frames/" + names[i])) << names[i];
+    // A frames directory that cannot be made is said before the game starts.
+    dir.write("taken", "a file");
+    r = run("wait 10\n", "1920x1080", {"--frames", dir.path("taken")});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_NE(r.err.find("cannot make the frames directory"), std::string::npos) << r.err;
 }
 
 }  // namespace
