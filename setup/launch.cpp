@@ -54,8 +54,9 @@ int launch_game(int install_first) {
         show_error(SJ("ｲﾝｽﾄｰﾙ先のﾃﾞｨﾚｸﾄﾘが確定できませんでした"));
         return 2;
     }
-    size_t n = std::strlen(dir);
-    bool slash = n > 0 && dir[n - 1] == '\\';
+    // A last character such as 表 ends in the byte of a backslash and
+    // still needs its separator.
+    bool slash = ends_with_backslash(dir);
     // Quoted, so that a directory with blanks in its name (Program Files)
     // names this one program and never a shorter path such as C:\Program.
     char command[HOST_MAX_PATH + 16];

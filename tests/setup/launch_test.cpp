@@ -24,6 +24,14 @@ TEST_F(SetupTest, TheGameStartsFromItsDirectoryWithTheMediumAsItsOwn) {
     EXPECT_TRUE(logged("spawn wnovari (in D:\\)"));
 }
 
+TEST_F(SetupTest, ADirectoryWhoseLastCharacterHasABackslashTrailByteGetsItsSeparator) {
+    // 表 is 0x95 0x5C: its trail byte is no separator of its own.
+    view->dir.write("prefix/drive_c/表/WNOVARI.EXE", "NOVARI-PROGRAM wnovari\r\n");
+    set_setting("SaveDir", "C:\\表");
+    EXPECT_EQ(launch_game(0), 0) << log();
+    EXPECT_TRUE(logged("spawn wnovari (in D:\\)"));
+}
+
 TEST_F(SetupTest, AGameThatCannotStartIsTold) {
     EXPECT_EQ(launch_game(0), 2);
     EXPECT_TRUE(logged("ｲﾝｽﾄｰﾙ先のﾃﾞｨﾚｸﾄﾘが確定できませんでした"));
