@@ -126,6 +126,36 @@ TEST_F(SetupTest, ADoubleClickOnADirectoryEntersIt) {
     EXPECT_EQ(setting("SaveDir"), "C:\\WINDOWS");
 }
 
+struct LevelsCase {
+    const char* path;
+    const char* existing;  // made beforehand (relative to the test directory), or null
+    int result;
+    const char* made;  // there afterwards, or null
+};
+
+TEST_F(SetupTest, EveryLevelIsFoundOrMadeFromTheSameCurrentDirectory) {
+    const LevelsCase cases[] = {
+        {"C:\\A\\B\\C", nullptr, 0, "prefix/drive_c/A/B/C"},
+        {"C:\\A\\B", "prefix/drive_c/A/B", 0, "prefix/drive_c/A/B"},
+        {"C:\\", nullptr, 0, "prefix/drive_c"},
+        // An existing first level of a relative path is not entered: the
+        // next level is still made beside it, not below it.
+        {"GAMES\\X", "medium/GAMES", 0, "medium/GAMES/X"},
+        {"", nullptr, 1, nullptr},
+    };
+    for (const LevelsCase& c : cases) {
+        if (c.existing) view->dir.make_dir(c.existing);
+        EXPECT_EQ(create_directory_path(c.path), c.result) << c.path;
+        if (c.made) {
+            EXPECT_TRUE(view->dir.exists(c.made)) << c.path;
+        }
+        char current[HOST_MAX_PATH];
+        host_get_current_directory(current, sizeof current);
+        EXPECT_STREQ(current, "D:\\") << c.path;
+    }
+    EXPECT_FALSE(view->dir.exists("medium/GAMES/GAMES"));
+}
+
 TEST_F(SetupTest, ALevelThatCannotBeMadeIsNamed) {
     view->dir.write("prefix/drive_c/GAMES", "a file where a directory should be");
     script("answer ok\ntype C:\\GAMES\\NOVARI\nanswer ok\nanswer ok\n");

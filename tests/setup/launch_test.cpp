@@ -155,6 +155,18 @@ TEST_F(SetupRun, AFirstStartInstallsAndStartsTheGame) {
     EXPECT_NE(log().find(INSTALLED_MENU), std::string::npos) << log();
 }
 
+TEST_F(SetupRun, TheTopMenusIgnoreEscape) {
+    // Escape, then 終了 (the third item): the menu chose nothing before it.
+    KitRun r = run("idle\npress Escape\nwait 2\nrelease Escape\nidle\nclick left 360 230\n");
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    std::string l = log();
+    EXPECT_NE(l.find(FIRST_MENU), std::string::npos) << l;
+    size_t chose = l.find("menu: chose");
+    ASSERT_NE(chose, std::string::npos) << l;
+    EXPECT_EQ(l.compare(chose, 14, "menu: chose 2\n"), 0) << l;
+    EXPECT_EQ(l.find("menu: chose", chose + 1), std::string::npos) << l;
+}
+
 TEST_F(SetupRun, UninstallingBringsBackTheFirstMenu) {
     dir.write("prefix/drive_c/WINDOWS/RIVOVORO.INI", "[NOVARIKETO]\r\nInstalled=1\r\nSaveDir=C:\\NOVARI\r\n");
     dir.write("prefix/drive_c/NOVARI/WNOVARI.EXE", "NOVARI-PROGRAM wnovari\r\n");
