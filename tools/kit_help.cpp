@@ -52,6 +52,7 @@ const KitHelp kit_helps[] = {
      "  --log FILE            write the run's event log to FILE\n"
      "  --text-out FILE       each message as shown, one UTF-8 line, to FILE or a FIFO\n"
      "  --max-steps N         stop after N instructions\n"
+     "  --prefix DIR          run, play: drive C: (settings, saves) under DIR, anywhere on the line\n"
      "  play NAME             start the scenario NAME in a window, with sound\n"
      "SRC, IN and OUT may be - for standard input and output.\n"},
     {"ini", "Settings files, as the game reads and writes them",

@@ -67,7 +67,7 @@ constexpr uint64_t DEFAULT_STEP_BUDGET = 200'000'000;
 constexpr uint64_t DEFAULT_STILL_STEPS = 10'000'000;
 constexpr const char* RUN_USAGE =
     "usage: hgo run NAME [--data DIR] [--script FILE] [--dump-globals] [--log FILE] [--text-out FILE] "
-    "[--max-steps N]";
+    "[--max-steps N] [--prefix DIR]";
 
 // The scenario waits for input and the script has nothing left (or it loops
 // without waiting): say where, and end with status 3.
@@ -142,7 +142,7 @@ int hgo_run(int argc, char** argv) {
     host_exit(0);
 }
 
-constexpr const char* PLAY_USAGE = "usage: hgo play NAME [--data DIR]";
+constexpr const char* PLAY_USAGE = "usage: hgo play NAME [--data DIR] [--prefix DIR]";
 
 // The scenario in a real window: novari-kit-sdl plays it. The arguments
 // are checked here first, so that a mistyped command gets its own answer

@@ -43,7 +43,7 @@ const KitCommand kit_commands[] = {
      "hgo compile SRC OUT [--compress] [--encoding cp932] | hgo decompile IN OUT.src | hgo disasm IN | "
      "hgo lint SRC|IN [--data DIR] [--encoding cp932] | hgo run NAME [--data DIR] [--script FILE] "
      "[--dump-globals] [--log FILE] [--text-out FILE] "
-     "[--max-steps N] | hgo play NAME [--data DIR]"},
+     "[--max-steps N] [--prefix DIR] | hgo play NAME [--data DIR] [--prefix DIR]"},
     {"ini", kit_ini,
      "ini get FILE SECTION KEY [DEFAULT] | ini getint FILE SECTION KEY DEFAULT | "
      "ini set FILE SECTION KEY VALUE | ini delete-key FILE SECTION KEY | "

@@ -1,4 +1,4 @@
-// novari-kit hgo play NAME [--data DIR]: the scenario in a real window, as
+// novari-kit hgo play NAME [--data DIR] [--prefix DIR]: the scenario in a real window, as
 // the main menu would start it, so that an author can read and click
 // through it before the game program exists. Esc in a click wait is the
 // game's cancel; closing the window quits. The run ends when the scenario
@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr const char* PLAY_USAGE = "usage: hgo play NAME [--data DIR]";
+constexpr const char* PLAY_USAGE = "usage: hgo play NAME [--data DIR] [--prefix DIR]";
 
 }  // namespace
 

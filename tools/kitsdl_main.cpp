@@ -20,7 +20,7 @@ struct KitCommand {
 
 const KitCommand kitsdl_commands[] = {
     {"midi", kitsdl_midi, "midi play FILE [--loop]"},
-    {"hgo", kitsdl_hgo, "hgo play NAME [--data DIR]"},
+    {"hgo", kitsdl_hgo, "hgo play NAME [--data DIR] [--prefix DIR]"},
     {"view", kitsdl_view, "view FILE.edo [--screenshot OUT.png]"},
     {nullptr, nullptr, nullptr},
 };

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "tests/support/bytecode_builder.h"
 #include "tests/support/temp_dir.h"
@@ -15,10 +16,13 @@ struct KitResult {
     std::string out;
 };
 
+// The prefix goes before the subcommand unless args name one themselves.
 KitResult kit(const TempDir& dir, const std::string& args) {
     // A run that never ends fails the test instead of holding it.
-    std::string command = "timeout 60 " + std::string(NOVARI_BINARY_DIR) + "/tools/novari-kit --prefix '" +
-                          dir.path("prefix") + "' " + args + " 2>&1";
+    std::string prefix =
+        args.find("--prefix") == std::string::npos ? "--prefix '" + dir.path("prefix") + "' " : "";
+    std::string command =
+        "timeout 60 " + std::string(NOVARI_BINARY_DIR) + "/tools/novari-kit " + prefix + args + " 2>&1";
     FILE* p = popen(command.c_str(), "r");
     std::string out;
     char buffer[4096];
@@ -210,6 +214,60 @@ TEST(KitHgo, RunKeepsItsSavesAndSystemDataUnderThePrefix) {
     EXPECT_EQ(dir.read("prefix/drive_c/data1.sav"), autosave);
     KitResult dump = kit(dir, "sav dump '" + dir.path("prefix/drive_c/novacon.sav") + "'");
     EXPECT_EQ(dump.out, "kind=system\ntag=.カレム\nflag=0\nglobal[0] @END_A=3\nglobal[1] @X=1\n");
+}
+
+// A click wait and a choice menu wait for the player: a script that runs
+// out there ends the run with status 3; the end of the game ends it with 0.
+// The log shows each message, each menu's lines and the line chosen.
+TEST(KitHgo, RunWaitsForThePlayerAtClickWaitsAndMenus) {
+    TempDir dir;
+    dir.write(
+        "t.src",
+        "*MAIN\nblack\nfadeout 0\nfadein 0\n「こんにちは」\\P\n@R = choose M\nstop\n"
+        "menu M\n  item \"北へ行く\"\n    return 1\n  end\n  item \"南へ行く\"\n    return 2\n  end\nend\n");
+    dir.make_dir("medium");
+    KitResult compiled =
+        kit(dir, "hgo compile '" + dir.path("t.src") + "' '" + dir.path("medium/T.HGO") + "'");
+    ASSERT_EQ(compiled.status, 0) << compiled.out;
+    const std::string click = "idle\nclick left 0 0\n";
+    // The pointer starts outside the menu, so the keys work it at once.
+    const std::string second_line =
+        "idle\npress Down\nwait 2\nrelease Down\nidle\npress Enter\nwait 2\nrelease Enter\n";
+    struct Case {
+        std::string script;
+        int status;
+        std::vector<std::string> in_log, not_in_log;
+    } cases[] = {
+        {"",
+         3,
+         {"picture: black screen", "fade: in, speed 0", "message: 「こんにちは」\\P", "wait: click"},
+         {"menu: offered"}},
+        {click, 3, {"menu: offered at 29, 13, width 20: \"北へ行く\" \"南へ行く\""}, {"menu: chose"}},
+        {click + second_line, 0, {"menu: chose 1", "exit 0"}, {"exit 3"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        dir.write("script.txt", c.script);
+        // --prefix stands after the name: the host takes it anywhere.
+        KitResult r = kit(dir, "hgo run @b:t --data '" + dir.path("medium") + "' --script '" +
+                                   dir.path("script.txt") + "' --log '" + dir.path("log.txt") +
+                                   "' --prefix '" + dir.path("later") + "' --dump-globals");
+        EXPECT_EQ(r.status, c.status) << r.out;
+        if (c.status == 3) {
+            EXPECT_NE(r.out.find("the game waits for input and the script has nothing left"),
+                      std::string::npos)
+                << r.out;
+        } else {
+            EXPECT_EQ(r.out, "@R=2\n");
+        }
+        std::string log = dir.read("log.txt");
+        for (const std::string& line : c.in_log)
+            EXPECT_NE(log.find(line + "\n"), std::string::npos) << line << "\n" << log;
+        for (const std::string& line : c.not_in_log)
+            EXPECT_EQ(log.find(line), std::string::npos) << line << "\n" << log;
+    }
+    EXPECT_TRUE(dir.exists("later/drive_c"));
+    EXPECT_FALSE(dir.exists("prefix/drive_c"));
 }
 
 }  // namespace
