@@ -3,8 +3,11 @@
 # the demo medium's pictures and frame tiles: the framed message window
 # shows its Japanese text character by character, a click goes on, the
 # next picture dissolves in, Esc in the click wait hides the window until a
-# key and then opens the system menu, the last click ends the scenario with status 0, and closing the
-# window quits. The shots play_*.png stay in WORK_DIR for a person to look at.
+# key and then opens the system menu; a choice menu's highlight follows
+# the arrow keys and the pointer, and a click chooses; the system menu's
+# back-to-title question (a prompt over a yes/no menu) answered yes ends the
+# scenario with status 0, and closing the window quits. The shots
+# play_*.png stay in WORK_DIR for a person to look at.
 #
 # usage: run_play_e2e.sh NOVARI_KIT DEMO_MEDIUM WORK_DIR   (exit 77: skipped)
 set -euo pipefail
@@ -46,7 +49,24 @@ fadein 1
 「こんにちは。ここは海の見える小さな町です。」\P
 show "@a:beach", 0, 0, 1
 波の音が、遠くから聞こえてくる。\P
+@R = choose WHERE
+if @R == 3
+  bg "@a:stage"
+  show "@a:room", 0, 0, 0
+end
+部屋に戻ってきた。\P
 stop
+menu WHERE
+  item "浜辺を歩く"
+    return 1
+  end
+  item "灯台へ行く"
+    return 2
+  end
+  item "家に帰る"
+    return 3
+  end
+end
 SRC
 "$kit" hgo compile play.src "$medium/E2EPLAY.HGO" || fail "compile"
 
@@ -132,15 +152,71 @@ beach() { shot play_beach.png && [ "$(colour_at play_beach.png 300 100)" != "$ro
 poll "the next picture did not come" beach
 echo "ok: picture changed"
 
-# The next click wait, then the last click ends the scenario.
+# The next click wait, then the choice menu.
 more_text() { shot play_text2.png && [ "$(text_pixels play_text2.png)" -gt 0 ]; }
 poll "no text on the beach" more_text
 poll "no click-wait marker on the beach" wait_marker
+beach=$(colour_at play_beach.png 300 100)
 click
+# Three lines against the right side, rows 12 to 14 (pixels 240..299),
+# units 29..38 (pixels 464..623). The left end of a line shows the
+# highlight bar or the frame's fill. The pointer (at the middle of the
+# picture) is off the menu, so the keys work it, line 0 first.
+line_colour() { colour_at "$1" 470 $((250 + 20 * $2)); }
+menu_shot() { shot play_menu.png && [ "$(line_colour play_menu.png 0)" != "$(line_colour play_menu.png 1)" ]; }
+poll "no choice menu with its first line highlighted" menu_shot
+bar=$(line_colour play_menu.png 0)
+menu_fill=$(line_colour play_menu.png 1)
+e2e_press Down
+moved() {
+    shot play_menu_key.png && [ "$(line_colour play_menu_key.png 1)" = "$bar" ] &&
+        [ "$(line_colour play_menu_key.png 0)" = "$menu_fill" ]
+}
+poll "Down did not move the highlight to the second line" moved
+xdotool mousemove --window "$wid" 540 290
+pointed() {
+    shot play_menu_mouse.png && [ "$(line_colour play_menu_mouse.png 2)" = "$bar" ] &&
+        [ "$(line_colour play_menu_mouse.png 1)" = "$menu_fill" ]
+}
+poll "the pointer on the third line did not highlight it" pointed
+echo "ok: the menu's highlight follows the keys and the pointer"
+e2e_click
+xdotool mousemove --window "$wid" 100 100
+room_again() { shot play_chosen.png && [ "$(colour_at play_chosen.png 300 100)" = "$room" ]; }
+poll "choosing the third line did not lead back to the room" room_again
+echo "ok: a click chose the third line"
+
+# Esc, a key, then the system menu's last line: the question whether to go
+# back to the title, a prompt on line 9 over a yes/no menu at unit 27, row 14.
+poll "no click-wait marker in the room" wait_marker
+e2e_press Escape
+poll "Esc did not hide the window in the room" hidden
+e2e_press space
+poll "no system menu in the room" menu_up
+e2e_press Down
+e2e_press Down
+e2e_press Return
+# The prompt frame covers the picture at (150, 190); the yes line of the
+# question (pixels 432..623, 280..299) is highlighted first.
+question() {
+    shot play_question.png && [ "$(colour_at play_question.png 150 190)" != "$(colour_at play_frame.png 150 190)" ] &&
+        [ "$(colour_at play_question.png 440 290)" = "$bar" ]
+}
+poll "no prompt and yes/no question" question
+e2e_press Down
+no_line() { shot play_question_no.png && [ "$(colour_at play_question_no.png 440 310)" = "$bar" ]; }
+poll "Down did not move to いいえ" no_line
+e2e_press Up
+poll "Up did not move back to はい" question
+echo "ok: the prompt and the yes/no question"
+e2e_press Return
 gone() { ! kill -0 "$pid"; }
-poll "the scenario did not end" gone
+poll "はい did not end the scenario" gone
+# The program ended on the press: the release found no window, and the key
+# would stay held for the next program.
+xdotool keyup Return 2>/dev/null || true
 wait "$pid" || fail "hgo play ended with $?"
-echo "ok: the end of the scenario ends the run"
+echo "ok: はい ends the scenario and the run"
 
 # Closing the window quits.
 "$kit" hgo play @b:e2eplay --data "$medium" 2>play.stderr &
