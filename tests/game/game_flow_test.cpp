@@ -175,6 +175,13 @@ TEST_F(GameFlow, RefusesToRunWithoutInstalledOrWithAnIncompleteMedium) {
     r = run("wait 10\n");
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_TRUE(has(r.log, "mmenu.gmw が見つかりません")) << r.log;
+    // A main menu that is damaged is refused with a box, and showing it again
+    // would only repeat the box: the program ends.
+    dir.write("medium/MMENU.GMW", std::string(100, '\x7f'));
+    r = run(TO_MENU);
+    EXPECT_EQ(r.exit_code, 1) << r.err;
+    EXPECT_TRUE(has(r.log, "メニューファイルが壊れています")) << r.log;
+    EXPECT_TRUE(has(r.log, "game: main menu")) << "refused when the menu is to run";
 }
 
 TEST_F(GameFlow, TheSettingsOfTheLastRunPlaceTheWindow) {
