@@ -39,7 +39,7 @@ int kit_game(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--screen") && i + 1 < argc) {
             if (!parse_screen(argv[++i], &width, &height))
-                return kit_fail("--screen needs WIDTHxHEIGHT, such as 1920x1080");
+                return kit_usage_error("--screen needs WIDTHxHEIGHT, such as 1920x1080");
         } else if (!std::strcmp(argv[i], "--frames") && i + 1 < argc) {
             frames = argv[++i];
         } else if (argv[i][0] == '-' || medium) {

@@ -200,6 +200,14 @@ TEST_F(GameFlow, TheSettingsOfTheLastRunPlaceTheWindow) {
     EXPECT_TRUE(has(settings(), "WinShow=Zoomed")) << settings();
 }
 
+TEST_F(GameFlow, AScreenSizeThatIsNoneIsAWrongCommandLine) {
+    for (const char* screen : {"640", "0x400", "640x", "x400", "640x400x8"}) {
+        GameRun r = run("wait 10\n", screen);
+        EXPECT_EQ(r.exit_code, 2) << screen;
+        EXPECT_EQ(r.err, "novari-kit: --screen needs WIDTHxHEIGHT, such as 1920x1080\n") << screen;
+    }
+}
+
 TEST_F(GameFlow, FramesAreWrittenWhenTheGameWaitsAndThePictureChanged) {
     GameRun r = run("wait 200\n", "1920x1080", {"--frames", dir.path("frames")});
     EXPECT_EQ(r.exit_code, 3) << r.err;

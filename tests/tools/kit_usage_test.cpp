@@ -49,6 +49,7 @@ TEST(KitUsage, EverySubcommandFollowsTheConventions) {
         {"sav", {"sav", "frob"}, {"sav", "dump", missing}},
         {"view", {"view"}, {"view", missing}},
         {"setup", {"setup"}, {"setup", missing}},
+        {"game", {"game"}, {"game", missing}},
     };
     KitRun help = run_kit({"--help"});
     ASSERT_EQ(help.exit_code, 0);
