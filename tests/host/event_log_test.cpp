@@ -18,6 +18,10 @@ TEST(EventLog, MemoryKeepsATailAndTheFileEveryLine) {
     const size_t total = 3 * EVENT_LOG_KEPT_LINES + 7;
     for (size_t i = 0; i < total; ++i) host_log("line %zu", i);
     ASSERT_TRUE(event_log_close_file());
+    // The early lines went while the run logged, not only when the kept
+    // lines are asked for: a search from the start no longer meets them.
+    uint64_t seen = 0;
+    EXPECT_FALSE(event_log_says_since("line 0", &seen));
     const std::vector<std::string>& kept = event_log_lines();
     EXPECT_LE(kept.size(), EVENT_LOG_KEPT_LINES);
     EXPECT_EQ(kept.back(), "line " + std::to_string(total - 1));

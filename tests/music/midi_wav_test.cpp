@@ -52,6 +52,7 @@ TEST(MidiWav, RendersTheTunesLengthWithSound) {
     std::remove(out.c_str());
 }
 
+// ... and a file that stood at the path stays as it was.
 TEST(MidiWav, WhatCannotBeRenderedLeavesNoFile) {
     ViewDirs dirs;
     const std::string text = "not a tune";
@@ -65,14 +66,17 @@ TEST(MidiWav, WhatCannotBeRenderedLeavesNoFile) {
         const char* name;
         Bytes data;
         std::string out;
-        const char* error;  // null: any reason
+        const char* error;   // null: any reason
+        const char* before;  // what stood at the path, or null for nothing
     };
     const Case cases[] = {
-        {"not MIDI", Bytes(text.begin(), text.end()), temp_path("midi_wav_bad.wav"), nullptr},
+        {"not MIDI", Bytes(text.begin(), text.end()), temp_path("midi_wav_bad.wav"), nullptr, nullptr},
+        {"not MIDI over a file", Bytes(text.begin(), text.end()), dirs.dir.path("old.wav"), nullptr, "old"},
         {"too long for a WAV file", midi_file(0, 1, {endless}), temp_path("no such dir/x.wav"),
-         "the tune is too long for a WAV file"},
+         "the tune is too long for a WAV file", nullptr},
     };
     for (const Case& c : cases) {
+        if (c.before) dirs.dir.write("old.wav", c.before);
         uint64_t frames = 0;
         const char* error = "";
         EXPECT_FALSE(render_midi_wav(c.data.data(), c.data.size(), c.out.c_str(), &frames, &error)) << c.name;
@@ -81,7 +85,11 @@ TEST(MidiWav, WhatCannotBeRenderedLeavesNoFile) {
         } else {
             EXPECT_STRNE(error, "") << c.name;
         }
-        EXPECT_FALSE(std::fopen(c.out.c_str(), "rb")) << c.name;
+        if (c.before) {
+            EXPECT_EQ(dirs.dir.read("old.wav"), c.before) << c.name;
+        } else {
+            EXPECT_FALSE(std::fopen(c.out.c_str(), "rb")) << c.name;
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -19,6 +20,16 @@ std::string slurp(const std::string& path) {
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+// rchar of /proc/PID/io: every byte its read calls took.
+uint64_t bytes_read_by(pid_t pid) {
+    std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+    std::string key;
+    uint64_t value = 0;
+    while (io >> key >> value)
+        if (key == "rchar:") return value;
+    return 0;
 }
 
 // input: the bytes on standard input; null leaves the test's own.
@@ -42,13 +53,17 @@ KitRun run_kit_feeding(const std::vector<std::string>& args, const std::string* 
     if (input) {
         in_fd = mkstemp(in_path);
         if (write(in_fd, input->data(), input->size()) != static_cast<ssize_t>(input->size()))
-            return {-1, {}, {}};
+            return {-1, {}, {}, 0};
         lseek(in_fd, 0, SEEK_SET);
         posix_spawn_file_actions_adddup2(&actions, in_fd, 0);
     }
     pid_t pid;
-    KitRun run{-1, {}, {}};
+    KitRun run{-1, {}, {}, 0};
     if (posix_spawn(&pid, kit.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
+        // Counted while the process is still there to be asked (it has ended).
+        siginfo_t ended;
+        waitid(P_PID, static_cast<id_t>(pid), &ended, WEXITED | WNOWAIT);
+        run.bytes_read = bytes_read_by(pid);
         int status;
         waitpid(pid, &status, 0);
         run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);

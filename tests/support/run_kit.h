@@ -1,6 +1,7 @@
 // Runs the novari-kit built beside the tests, for tests of its subcommands.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@ struct KitRun {
     int exit_code;
     std::string out;  // standard output
     std::string err;  // standard error
+    uint64_t bytes_read = 0;  // by all its read calls (files, pipes, its own libraries)
 };
 
 // Arguments are passed as they are (no shell); the prefix is kept inside

@@ -13,19 +13,26 @@ namespace {
 
 constexpr off_t HUGE_SIZE = (16 << 20) + 2;  // past every limit; sparse, so it costs no disk
 
-// Writes the head and makes the file HUGE_SIZE bytes long.
-void huge(const TempDir& dir, const std::string& name, const std::string& head) {
+// Writes the head and makes the file HUGE_SIZE bytes long (or size).
+void huge(const TempDir& dir, const std::string& name, const std::string& head, off_t size = HUGE_SIZE) {
     dir.write(name, head);
-    ASSERT_EQ(truncate(dir.path(name).c_str(), HUGE_SIZE), 0);
+    ASSERT_EQ(truncate(dir.path(name).c_str(), size), 0);
 }
+
+const std::string EDO_HEAD = [] {
+    std::string header(102, '\0');
+    return header.replace(0, 5, "\x2E\x8D\x5D\x8C\xCB");  // the picture tag
+}();
+const std::string MIDI_HEAD("MThd\0\0\0\x06\0\0\0\x01\0\x60", 14);
+const std::string PAK_HEAD = std::string("\x02\x00", 2) + std::string("A       TXT\0", 12) +
+                             std::string("\x22\0\0\0", 4) + std::string("B       BIN\0", 12) +
+                             std::string("\x27\0\0\0", 4) + "first";
 
 TEST(KitInputs, FilesLargerThanTheirFormatCanBeAreRefused) {
     TempDir dir;
-    std::string edo_header(102, '\0');
-    edo_header.replace(0, 5, "\x2E\x8D\x5D\x8C\xCB");  // the picture tag
     huge(dir, "junk", "no format at all");
-    huge(dir, "pic.edo", edo_header);
-    huge(dir, "tune.mid", std::string("MThd\0\0\0\x06\0\0\0\x01\0\x60", 14));
+    huge(dir, "pic.edo", EDO_HEAD);
+    huge(dir, "tune.mid", MIDI_HEAD);
     huge(dir, "bank.itw", std::string(134, '\0'));
     huge(dir, "plain.hgo", std::string(12, '\0'));
     huge(dir, "big.ini", "[S]\r\nK=1\r\n");
@@ -58,14 +65,55 @@ TEST(KitInputs, FilesLargerThanTheirFormatCanBeAreRefused) {
 // archive is never read.
 TEST(KitInputs, PakExtractReadsTheDirectoryAndTheOneEntry) {
     TempDir dir;
-    std::string pak("\x02\x00", 2);
-    pak += std::string("A       TXT\0", 12) + std::string("\x22\0\0\0", 4);
-    pak += std::string("B       BIN\0", 12) + std::string("\x27\0\0\0", 4);
-    pak += "first";
-    huge(dir, "big.pak", pak);
+    huge(dir, "big.pak", PAK_HEAD);
     KitRun run = run_kit({"pak", "extract", dir.path("big.pak"), "a.txt", dir.path("a")});
     EXPECT_EQ(run.exit_code, 0) << run.err;
     EXPECT_EQ(dir.read("a"), "first");
+}
+
+// What a run reads is counted: however large the file, no more than its
+// format can hold (16 MiB at most, a byte past it tells the file is too
+// large) is read, a file of gigabytes costs what a real one does.
+TEST(KitInputs, AHugeFileIsReadNoFurtherThanItsFormatHolds) {
+    TempDir dir;
+    constexpr off_t SIZE = off_t(256) << 20;
+    constexpr uint64_t MOST = 40u << 20;  // the largest limit, the program's own libraries and more
+    huge(dir, "junk", "no format at all", SIZE);
+    huge(dir, "pic.edo", EDO_HEAD, SIZE);
+    huge(dir, "tune.mid", MIDI_HEAD, SIZE);
+    huge(dir, "bank.itw", std::string(134, '\0'), SIZE);
+    huge(dir, "plain.hgo", std::string(12, '\0'), SIZE);
+    huge(dir, "big.ini", "[S]\r\nK=1\r\n", SIZE);
+    huge(dir, "big.pak", PAK_HEAD, SIZE);
+    const std::string out = dir.path("out"), junk = dir.path("junk");
+    const std::vector<std::string> cases[] = {
+        {"cpx", "decode", junk, out},
+        {"cpx", "encode", junk, out},
+        {"edo", "info", dir.path("pic.edo")},
+        {"edo", "decode", dir.path("pic.edo"), out},
+        {"edo", "encode", junk, out},
+        {"gmw", "dump", junk},
+        {"gmw", "extract", junk, out},
+        {"hgo", "compile", junk, out},
+        {"hgo", "lint", junk},
+        {"hgo", "disasm", dir.path("plain.hgo")},
+        {"hgo", "decompile", dir.path("plain.hgo"), out},
+        {"ini", "get", dir.path("big.ini"), "S", "K"},
+        {"ini", "set", dir.path("big.ini"), "S", "K", "2"},
+        {"itw", "list", dir.path("bank.itw")},
+        {"itw", "extract", dir.path("bank.itw"), out},
+        {"midi", "play", dir.path("tune.mid"), "--wav", out},
+        {"pak", "list", junk},
+        {"pak", "list", dir.path("big.pak")},
+        {"pak", "extract", dir.path("big.pak"), "a.txt", out},
+        {"sav", "dump", junk},
+    };
+    for (const std::vector<std::string>& args : cases) {
+        SCOPED_TRACE(args[0] + " " + args[1] + " " + args[2]);
+        KitRun run = run_kit(args);
+        EXPECT_LT(run.bytes_read, MOST) << run.err;
+        unlink(out.c_str());
+    }
 }
 
 // An empty or garbage file is no archive, and says so instead of listing nothing.

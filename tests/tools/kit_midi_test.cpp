@@ -39,7 +39,8 @@ TEST(KitMidi, ATuneLongerThanTheLimitIsRefusedBeforeRendering) {
         KitRun run = run_kit(args);
         EXPECT_EQ(run.exit_code, 1);
         EXPECT_NE(run.err.find("novari-kit: " + tune + ": " + c.error + "\n"), std::string::npos) << run.err;
-        EXPECT_EQ(dir.read("tune.wav"), "old");
+        // Compared whole, a rendered file of gigabytes would be printed.
+        EXPECT_TRUE(dir.read("tune.wav") == "old");
     }
     KitRun bad = run_kit({"midi", "play", tune, "--wav", wav, "--max-length", "x"});
     EXPECT_EQ(bad.err, "novari-kit: midi play: --max-length needs a number of seconds\n");

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,9 @@ struct Inputs {
         dir.write("in/a.src", "*MAIN\nstop\n");
         dir.write("in/bad.src", "*MAIN\nnot a statement at all\n");
         write_bytes(dir.path("in/tune.mid"), midi_test_tune(100));
+        dir.write("in/menu.txt", "initial 1\nsize 1 1\norigin 0 0\ncancel 0 0\noutside 0 0\n"
+                                 "button 1 0 0 8 20 -1 0 1 1 1 1\npicture 0 pic.png\n");
+        dir.write("in/bad-menu.txt", "initial 1\nnot a menu line\n");
         run_kit({"cpx", "encode", path("data.bin"), path("data.cpx")});
         run_kit({"edo", "encode", path("pic.png"), path("pic.edo")});
         dir.write("in/cut.edo", dir.read("in/pic.edo").substr(0, 102 + 4));
@@ -90,6 +94,8 @@ std::vector<Writer> writers(const Inputs& in) {
         {"midi play --wav",
          {"midi", "play", in.path("tune.mid"), "--wav", OUT},
          {"midi", "play", in.path("junk"), "--wav", OUT}},
+        {"gmw build", {"gmw", "build", in.path("menu.txt"), OUT}, {"gmw", "build", in.path("bad-menu.txt"), OUT}},
+        {"sav new-system", {"sav", "new-system", OUT, "@A=1"}, {"sav", "new-system", OUT, "A=1"}},
         {"ini set", {"ini", "set", OUT, "S", "K", "V"}, {"ini", "set", OUT, "S", "K"}},
     };
 }
@@ -147,25 +153,45 @@ TEST(KitOutputs, ANodeThatIsNoRegularFileIsRefusedAndKept) {
     }
 }
 
-// itw extract fills DIR from a new directory beside it: a link planted in
-// DIR is replaced, never written through, and a killed extract's directory
-// goes with the next extract.
-TEST(KitOutputs, ExtractNeverWritesThroughALinkPlantedInDir) {
+// Extracts fill DIR from a new directory beside it: a link planted in DIR
+// is replaced, never written through, the files of DIR they do not write
+// stay, and a killed extract's directory goes with the next extract. One
+// that fails leaves DIR as it was and nothing beside it.
+TEST(KitOutputs, ExtractsNeverWriteThroughALinkPlantedInDir) {
     TempDir dir;
     Inputs in(dir);
     ASSERT_EQ(run_kit({"itw", "build", in.path("bank.txt"), in.path("bank.itw")}).exit_code, 0);
-    dir.write("victim", "keep me");
-    dir.make_dir("parts");
-    ASSERT_EQ(symlink(dir.path("victim").c_str(), dir.path("parts/005.png").c_str()), 0);
-    dir.write("parts.new-Ab12Cd/005.png", "half");
-    KitRun run = run_kit({"itw", "extract", in.path("bank.itw"), dir.path("parts")});
-    EXPECT_EQ(run.exit_code, 0) << run.err;
-    EXPECT_EQ(dir.read("victim"), "keep me");
-    struct stat st;
-    ASSERT_EQ(lstat(dir.path("parts/005.png").c_str(), &st), 0);
-    EXPECT_TRUE(S_ISREG(st.st_mode));
-    EXPECT_TRUE(dir.exists("parts/manifest.txt"));
-    EXPECT_EQ(others(dir, "", {"in", "victim", "parts", "prefix"}), std::vector<std::string>{});
+    ASSERT_EQ(run_kit({"gmw", "build", in.path("menu.txt"), in.path("menu.gmw")}).exit_code, 0);
+    // Its second entry starts past the end, once the first is written.
+    dir.write("in/late.pak", std::string("\x02\x00", 2) + std::string("DATA    BIN\0\x22\0\0\0", 16) +
+                                 std::string("LATE    BIN\0\xFF\0\0\0", 16) + "data");
+    struct Extract {
+        std::vector<std::string> args;  // OUT stands for DIR
+        std::string planted;            // a file it writes
+        bool fails;
+    } extracts[] = {
+        {{"itw", "extract", in.path("bank.itw"), OUT}, "005.png", false},
+        {{"gmw", "extract", in.path("menu.gmw"), OUT}, "00.png", false},
+        {{"pak", "extract", in.path("data.pak"), "--all", OUT}, "DATA.BIN", false},
+        {{"pak", "extract", in.path("late.pak"), "--all", OUT}, "DATA.BIN", true},
+    };
+    for (const Extract& e : extracts) {
+        SCOPED_TRACE(e.args[0] + " " + e.args[2]);
+        std::filesystem::remove_all(dir.path("out"));
+        dir.write("out/victim", "keep me");
+        dir.write("out/parts/mine.txt", "mine");
+        ASSERT_EQ(symlink(dir.path("out/victim").c_str(), dir.path("out/parts/" + e.planted).c_str()), 0);
+        dir.write("out/parts.new-Ab12Cd/" + e.planted, "half");
+        KitRun run = run_kit(with_out(e.args, dir.path("out/parts")));
+        EXPECT_EQ(run.exit_code != 0, e.fails) << run.err;
+        EXPECT_EQ(dir.read("out/victim"), "keep me");
+        EXPECT_EQ(dir.read("out/parts/mine.txt"), "mine");
+        struct stat st;
+        ASSERT_EQ(lstat(dir.path("out/parts/" + e.planted).c_str(), &st), 0);
+        EXPECT_EQ(S_ISLNK(st.st_mode), e.fails);
+        EXPECT_EQ(others(dir, "out", {"victim", "parts"}), std::vector<std::string>{});
+        if (e.fails) EXPECT_EQ(others(dir, "out/parts", {"mine.txt", e.planted}), std::vector<std::string>{});
+    }
 
     dir.write("file", "not a directory");
     EXPECT_NE(run_kit({"itw", "extract", in.path("bank.itw"), dir.path("file")}).exit_code, 0);

@@ -108,6 +108,10 @@ TEST(KitUsage, OutputsAreCheckedFirstAndStandardStreamsWork) {
         {{"cpx", "encode", dir.path("data"), dir.path("")}, "cannot write " + dir.path("")},
         {{"midi", "play", dir.path("data"), "--wav", dir.path("o.wav")},
          dir.path("data") + " is not a Standard MIDI File"},
+        // A name that holds control bytes (one taken from data) keeps the
+        // message on one line and sends nothing to the terminal.
+        {{"cpx", "decode", dir.path("x\x1b[2J\ny"), dir.path("o")},
+         "cannot read " + dir.path("x\\x1B[2J\\x0Ay") + "\n"},
     };
     for (const Case& c : cases) {
         KitRun run = run_kit(c.args);
