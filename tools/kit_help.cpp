@@ -92,8 +92,11 @@ const KitHelp kit_helps[] = {
     {"setup", "The setup program on a medium, headless, driven by a script",
      "  setup MEDIUM          the setup program of MEDIUM (a directory)\n"
      "  --prefix DIR          where drive C: lies\n"
-     "  --script FILE         the user's clicks and answers\n"
-     "  --log FILE            write the run's event log to FILE\n"},
+     "  --script FILE         the user's clicks and answers; in the directory dialog\n"
+     "                        answer ok (its 実行 button) or cancel, press KEY, click\n"
+     "                        and type TEXT (the rest of the line into the edit box)\n"
+     "  --log FILE            write the run's event log to FILE (the game it would\n"
+     "                        start is logged as spawn wnovari (in DIR), not started)\n"},
     {nullptr, nullptr, nullptr},
 };
 
