@@ -167,6 +167,29 @@ TEST_F(SetupRun, TheTopMenusIgnoreEscape) {
     EXPECT_EQ(l.find("menu: chose", chose + 1), std::string::npos) << l;
 }
 
+TEST_F(SetupRun, TheInformationMenuOpensTheCatalogueAndTheHelp) {
+    // インフォメーション, the catalogue (its box answered), ヘルプ, Escape back, 終了.
+    KitRun r =
+        run("idle\nclick left 360 210\nidle\nclick left 360 190\nanswer ok\nidle\nclick left 360 210\n"
+            "idle\npress Escape\nwait 2\nrelease Escape\nidle\nclick left 360 230\n");
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    std::string l = log();
+    const char* steps[] = {
+        "menu: offered at 22, 9, width 24: \"ｺﾙｳﾞｪﾙ ZezavedeVaziVi\" \"ヘルプ\" \"メインメニューに戻る\"",
+        "open INFO\\ZIDIVO05.DOC",
+        "ワードパッドを開いています -> OK",
+        "help WNOVARI.txt",
+        "menu: chose 2",
+        FIRST_MENU,
+        "exit 0",
+    };
+    size_t at = 0;
+    for (const char* step : steps) {
+        at = l.find(step, at);
+        ASSERT_NE(at, std::string::npos) << step << "\n" << l;
+    }
+}
+
 TEST_F(SetupRun, UninstallingBringsBackTheFirstMenu) {
     dir.write("prefix/drive_c/WINDOWS/RIVOVORO.INI", "[NOVARIKETO]\r\nInstalled=1\r\nSaveDir=C:\\NOVARI\r\n");
     dir.write("prefix/drive_c/NOVARI/WNOVARI.EXE", "NOVARI-PROGRAM wnovari\r\n");
