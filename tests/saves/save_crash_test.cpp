@@ -1,5 +1,6 @@
-// Saves killed at random moments: every file is afterwards the old record or
-// a newer one, whole, never short, empty or mixed.
+// Saves killed at random moments: every file (a player's slot, the autosave,
+// the system data file) is afterwards the old record or a newer one, whole,
+// never short, empty or mixed.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <random>
 #include <string>
 
+#include "host/headless/headless.h"
 #include "saves/save_slots.h"
 #include "saves/system_data.h"
 #include "tests/saves/saves_helpers.h"
@@ -41,7 +43,7 @@ void fill_records(uint16_t k) {
 }
 
 // The round whose record the slot file holds, or -1 when it is not one whole record.
-int autosave_round(const std::string& bytes) {
+int slot_round(const std::string& bytes) {
     if (bytes.size() != SAVE_RECORD_SIZE) return -1;
     SaveRecord r;
     read_save_record(reinterpret_cast<const uint8_t*>(bytes.data()), &r);
@@ -62,15 +64,33 @@ int system_round(const std::string& bytes) {
     return whole ? d.flag : -1;
 }
 
+// One round: the first slot (its notice answered by the script), the
+// autosave and the system data file, each from the same records.
+void save_round(uint16_t k) {
+    fill_records(k);
+    save_game(0);
+    save_game(AUTOSAVE_SLOT);
+    write_system_data();
+}
+
+// Answers for the notices of more rounds than run before a kill comes.
+void answer_rounds(int count) {
+    std::string script;
+    for (int i = 0; i < count; ++i) script += "idle\npress Space\nwait 1\nrelease Space\n";
+    ASSERT_TRUE(headless_set_script(script.c_str(), "answers"));
+}
+
 using SaveCrash = SavesTest;
 
 TEST_F(SaveCrash, AKilledSaveLeavesTheOldOrTheNewRecord) {
+    answer_rounds(6);
     fill_records(0);
+    ASSERT_EQ(save_game(0), 0);
     ASSERT_EQ(save_game(AUTOSAVE_SLOT), 0);
     ASSERT_EQ(write_system_data(), 0);
     // How long one round of saves takes here, to spread the kills over a few.
     auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < 5; ++i) save_game(AUTOSAVE_SLOT), write_system_data();
+    for (int i = 0; i < 5; ++i) save_round(0);
     auto round_us =
         std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start)
                 .count() /
@@ -79,34 +99,34 @@ TEST_F(SaveCrash, AKilledSaveLeavesTheOldOrTheNewRecord) {
 
     std::mt19937 random(13);
     std::uniform_int_distribution<long> delay(0, 3 * round_us / 2);
-    int last_slot = 0, last_system = 0, newer = 0;
+    int last_player = 0, last_slot = 0, last_system = 0, newer = 0;
     for (int kill_no = 0; kill_no < KILLS; ++kill_no) {
-        int from = std::max(last_slot, last_system) + 1;
+        int from = std::max({last_player, last_slot, last_system}) + 1;
+        answer_rounds(20);  // the child's
         std::fflush(nullptr);
         pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            for (int k = from;; ++k) {
-                fill_records(static_cast<uint16_t>(k));
-                save_game(AUTOSAVE_SLOT);
-                write_system_data();
-            }
+            for (int k = from;; ++k) save_round(static_cast<uint16_t>(k));
         }
         usleep(static_cast<useconds_t>(delay(random)));
         kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
-        int slot = autosave_round(read_c("datalast.sav"));
+        int player = slot_round(read_c("data1.sav"));
+        int slot = slot_round(read_c("datalast.sav"));
         int system = system_round(read_c("novacon.sav"));
+        ASSERT_GE(player, last_player) << "kill " << kill_no;
         ASSERT_GE(slot, last_slot) << "kill " << kill_no;
         ASSERT_GE(system, last_system) << "kill " << kill_no;
-        newer += slot > last_slot;
+        newer += player > last_player || slot > last_slot || system > last_system;
+        last_player = player;
         last_slot = slot;
         last_system = system;
     }
     // The kills met saves in progress, not only a child that never began.
     EXPECT_GT(newer, KILLS / 4);
-    std::printf("%d of %d kills came after a new autosave (a round took %ld us)\n", newer, KILLS,
+    std::printf("%d of %d kills came after a new save (a round took %ld us)\n", newer, KILLS,
                 static_cast<long>(round_us));
 }
 
