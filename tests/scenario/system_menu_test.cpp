@@ -97,12 +97,30 @@ TEST_F(SystemMenuTest, BackToTheTitleEndsTheGame) {
     EXPECT_EQ(global("@C"), 0);  // "はい": the game ended in its click wait
 }
 
-TEST_F(SystemMenuTest, MenuEscapeKeepsItClosed) {
-    ASSERT_TRUE(play("*MAIN\n@MENU_ESCAPE = 1\n「一」\\P\n@C = 1\nstop\n",
-                     "idle\nclick right 0 0\nidle\nclick left 0 0\n"));
-    EXPECT_TRUE(log_lines_with("system menu").empty());
-    EXPECT_EQ(log_lines_with("wait: click").size(), 2u);
-    EXPECT_EQ(global("@C"), 1);
+// Either variable keeps the menu closed, in a click wait and in a choice
+// menu (which comes again); "@WINK_ESCAPE" makes a cancel in a click wait
+// go on as a click.
+TEST_F(SystemMenuTest, TheEscapeVariablesKeepItClosed) {
+    const std::string menu = "choose M\nstop\nmenu M\n  item \"a\"\n    @C = 1\n  end\nend\n";
+    struct Case {
+        std::string game, script;
+        size_t waits, menus;
+    } cases[] = {
+        {"*MAIN\n@MENU_ESCAPE = 1\n「一」\\P\n@C = 1\nstop\n",
+         "idle\nclick right 0 0\nidle\nclick left 0 0\n", 2, 0},
+        {"*MAIN\n@WINK_ESCAPE = 1\n「一」\\P\n@C = 1\nstop\n", "idle\nclick right 0 0\n", 1, 0},
+        {"*MAIN\n@MENU_ESCAPE = 1\n" + menu, key("Escape") + key("Enter"), 0, 2},
+        {"*MAIN\n@WINK_ESCAPE = 1\n" + menu, key("Escape") + key("Enter"), 0, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.game);
+        restart();
+        ASSERT_TRUE(play(c.game, c.script));
+        EXPECT_TRUE(log_lines_with("system menu").empty());
+        EXPECT_EQ(log_lines_with("wait: click").size(), c.waits);
+        EXPECT_EQ(log_lines_with("menu: offered").size(), c.menus);
+        EXPECT_EQ(global("@C"), 1);
+    }
 }
 
 // A load from the system menu of a choice menu leaves the menu first and
