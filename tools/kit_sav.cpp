@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "host/common/escape.h"
 #include "host/host.h"
 #include "saves/save_record.h"
 #include "saves/system_data.h"
@@ -20,11 +21,13 @@ constexpr const char* SAV_USAGE = "usage: sav dump FILE | sav new-system FILE [N
 // A usage error: the usage line and exit status 2.
 int usage() { return kit_fail("%s", SAV_USAGE); }
 
+// A text field in UTF-8; a damaged file's control bytes are shown as \xNN,
+// so that every field stays on its own line.
 std::string utf8_of(const char* sjis, size_t size) {
     std::string text(sjis, strnlen(sjis, size));
     char out[256];
     host_sjis_to_utf8(text.c_str(), out, sizeof out);
-    return out;
+    return escape_control_bytes(out);
 }
 
 // Entries with a name, as "global[INDEX] NAME=VALUE".

@@ -37,6 +37,16 @@ TEST(KitSav, DumpsEveryFieldOfASlotFile) {
               "global[5] @END_ア=3\nlocal[0] _X=65535\npc=1234\nscenario=@b:sakura01.hgo\n"
               "scenario_mark=1\n");
 
+    // A damaged file's control bytes cannot start a line of their own.
+    std::string damaged = r;
+    damaged.replace(46, 16, entry("@A\nB\x1B", 1));
+    damaged[12 + 2] = '\r';
+    dir.write("damaged.sav", damaged);
+    run = run_kit({"sav", "dump", dir.path("damaged.sav")});
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_NE(run.out.find("\ndate=26\\x0D12/18\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\nglobal[0] @A\\x0AB\\x1B=1\n"), std::string::npos) << run.out;
+
     dir.write("short.sav", r.substr(0, 100));
     run = run_kit({"sav", "dump", dir.path("short.sav")});
     EXPECT_EQ(run.exit_code, 0) << run.err;
