@@ -2,7 +2,9 @@
 // with commands, check marks, separators and submenus; the help menu at the
 // right end. A chosen command posts WM_COMMAND with its id. Alt alone opens
 // the first menu, Alt and a menu's & letter opens that menu, and inside an
-// open menu the & letter of an item chooses it.
+// open menu the & letter of an item chooses it. Right and Left in an open
+// menu go on to the neighbouring menu of the strip, as on Windows (Right on
+// a submenu's item opens that submenu, Left in a submenu closes it).
 #include <imgui.h>
 #include <imgui_internal.h>
 
@@ -28,6 +30,9 @@ struct Menu {
     int open_child = -1;          // an item whose submenu to open in the next frame
     char letter = 0;              // an & letter typed while a menu is open
     bool was_open = false;
+    int open_number = -1;           // the top-level menu open in the last frame
+    bool focus_on_submenu = false;  // the keys' focus lies on a submenu's item
+    bool focus_was_on_submenu = false;
     bool closed_notice = false;  // WM_MENUSELECT to send after the frame
     bool alt_alone = false;
     // Keys for ImGui's navigation of an open menu, one per frame with a
@@ -96,6 +101,7 @@ size_t draw_items(size_t i) {
                 open_popup_of(look);
                 menu.open_child = -1;
             }
+            if (ImGui::GetFocusID() == ImGui::GetID(look.label.c_str())) menu.focus_on_submenu = true;
             if (ImGui::BeginMenu(look.label.c_str(), item.enabled)) {
                 child_open = true;
                 draw_items(i + 1);
@@ -133,14 +139,50 @@ void draw_top_level(size_t i, int number) {
         float x = ImGui::GetWindowWidth() - width;
         if (x > ImGui::GetCursorPosX()) ImGui::SetCursorPosX(x);
     }
-    if (menu.open_request == number) {
-        open_popup_of(look);
-        menu.open_request = -1;
-    }
     if (ImGui::BeginMenu(look.label.c_str(), item.enabled && !sdl_box_active())) {
+        menu.open_number = number;
         draw_items(i + 1);
         ImGui::EndMenu();
     }
+}
+
+// Before any menu of the strip is drawn: a menu opened in place of another
+// replaces it in this frame (opened after the other has begun, ImGui would
+// drop both).
+void open_requested_menu() {
+    if (menu.open_request < 0) return;
+    int number = 0;
+    for (size_t i = 0; i < model_items().size(); i = skip_submenu(i), ++number)
+        if (number == menu.open_request) open_popup_of(menu.looks[i]);
+    menu.open_request = -1;
+}
+
+int top_level_count() {
+    int count = 0;
+    for (size_t i = 0; i < model_items().size(); i = skip_submenu(i)) ++count;
+    return count;
+}
+
+// Right or Left while a menu is open: the neighbouring menu, round the
+// strip, in place of the open one; false where ImGui's own navigation acts
+// (opening the submenu under the focus, closing an open submenu).
+bool switch_menu(SDL_Keycode key) {
+    if (menu.open_number < 0 || menu.open_request >= 0) return false;
+    int depth = ImGui::GetCurrentContext()->OpenPopupStack.Size;
+    if (key == SDLK_RIGHT && menu.focus_was_on_submenu) return false;
+    if (key == SDLK_LEFT && depth > 1) return false;
+    int count = top_level_count();
+    int step = key == SDLK_RIGHT ? 1 : count - 1;
+    menu.open_request = (menu.open_number + step) % count;
+    // ImGui has had the key among the others: its own navigation would take
+    // the focus back to the strip and close the menu this opens.
+    ImGuiIO& io = ImGui::GetIO();
+    io.KeysDown[io.KeyMap[ImGuiKey_LeftArrow]] = false;
+    io.KeysDown[io.KeyMap[ImGuiKey_RightArrow]] = false;
+    menu.nav.clear();
+    menu.nav_gap = true;  // no navigation in the frame that opens the menu
+    sdl_want_frames(3);
+    return true;
 }
 
 int top_level_with_letter(char letter) {
@@ -194,6 +236,8 @@ int sdl_menu_take_nav_input() {
 
 void sdl_menu_draw(bool visible) {
     bool open = false;
+    menu.open_number = -1;
+    menu.focus_on_submenu = false;
     if (visible) {
         int width = 0, height = 0;
         sdl_ui_size(&width, &height);
@@ -208,6 +252,7 @@ void sdl_menu_draw(bool visible) {
         ImGui::Begin("##menu strip", nullptr, flags);
         ImGui::PopStyleVar(2);  // the menus themselves keep the usual padding
         if (ImGui::BeginMenuBar()) {
+            open_requested_menu();
             int number = 0;
             for (size_t i = 0; i < model_items().size(); i = skip_submenu(i), ++number) {
                 draw_top_level(i, number);
@@ -219,6 +264,7 @@ void sdl_menu_draw(bool visible) {
     }
     // A menu asked for while the strip cannot show is not opened later on.
     if (!visible) menu.open_request = -1;
+    menu.focus_was_on_submenu = menu.focus_on_submenu;
     if (menu.was_open && !open) menu.closed_notice = true;
     if (menu.was_open != open) sdl_want_frames(1);
     menu.was_open = open;
@@ -248,6 +294,8 @@ bool sdl_menu_key_event(const SDL_Event& event) {
     // come in the same event batch, before the frame that opens it.
     bool open = menu.was_open || menu.open_request >= 0;
     int nav = open ? nav_input_of(key) : -1;
+    if ((key == SDLK_RIGHT || key == SDLK_LEFT) && menu.was_open && menu.nav.empty() && switch_menu(key))
+        return true;
     if (nav >= 0) {
         if (menu.nav.size() < 16) menu.nav.push_back(nav);
         sdl_want_frames(2);

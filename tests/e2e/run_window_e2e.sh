@@ -147,6 +147,17 @@ poll "Alt did not open the menu" pixel_is_not 30 34 FF0000
 xdotool key --window "$wid" Down Return
 expect "command 202"
 
+# Right and Left in an open menu go on to the neighbouring menu, round the
+# strip; Right on a submenu's item opens the submenu instead.
+for keys in "Right 301" "Left 301" "Right:Left 201" "Down:Down:Right 211"; do
+    read -r path command <<<"$keys"
+    xdotool key --window "$wid" alt
+    poll "Alt did not open the menu" pixel_is_not 30 34 FF0000
+    for key in ${path//:/ }; do xdotool key --window "$wid" "$key"; sleep 0.1; done
+    xdotool key --window "$wid" Return
+    expect "command $command"
+done
+
 # A box, answered with Escape (Cancel), then with Enter (OK).
 for answer in "Escape 0" "Return 1"; do
     read -r key result <<<"$answer"
@@ -215,6 +226,17 @@ xdotool mousemove --sync "$(screen_x 30)" $((40 + 34 * 5 / 2)) click 1
 expect "command 201"
 xdotool mousemove --sync 250 "$(screen_y 100)"
 poll "the strip did not slide out" pixel_is 250 "$strip_y" 000000
+# From the keyboard: Alt slides it in, Right goes on to the next menu with
+# the strip still shown (its & letter chooses there), and choosing slides it
+# out.
+xdotool key alt
+poll "Alt did not slide the strip in" pixel_is 250 "$strip_y" F0F0F0
+xdotool key Right
+sleep 0.2
+pixel_is 250 "$strip_y" F0F0F0 || fail "Right took the strip away"
+xdotool key a
+expect "command 301"
+poll "the strip did not slide out after the command" pixel_is 250 "$strip_y" 000000
 
 send "window"
 expect "window"
