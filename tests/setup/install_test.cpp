@@ -165,6 +165,15 @@ TEST_F(SetupTest, ALevelThatCannotBeMadeIsNamed) {
     EXPECT_EQ(setting("Installed"), "(none)");
 }
 
+TEST_F(SetupTest, ASettingsFileThatCannotBeWrittenIsToldAndNoSuccessClaimed) {
+    // A directory where the settings file should be: no write can replace it.
+    view->dir.make_dir("prefix/drive_c/WINDOWS/RIVOVORO.INI");
+    script("answer ok\nanswer ok\nanswer ok\nanswer ok\n");
+    EXPECT_EQ(install_game(0), 1);
+    EXPECT_TRUE(logged("設定ファイルに書き込めませんでした")) << log();
+    EXPECT_FALSE(logged("インストールを正常に終了しました"));
+}
+
 TEST_F(SetupTest, AMissingGameProgramFailsTheCopyAndKeepsTheSettings) {
     std::remove(view->medium("BIN/WNOVARI.EXE").c_str());
     script("answer ok\nanswer ok\nanswer ok\n");
