@@ -155,6 +155,13 @@ void open_requested_menu() {
     for (size_t i = 0; i < model_items().size(); i = skip_submenu(i), ++number)
         if (number == menu.open_request) open_popup_of(menu.looks[i]);
     menu.open_request = -1;
+    // Asked for from the keys: the keys' focus shows on the first item and
+    // Enter chooses it, also where ImGui has seen no key for the strip yet
+    // (in full screen the strip was away); the pointer takes over when it
+    // moves.
+    ImGuiContext& g = *ImGui::GetCurrentContext();
+    g.NavDisableHighlight = false;
+    g.NavDisableMouseHover = true;
 }
 
 int top_level_count() {

@@ -226,15 +226,20 @@ xdotool mousemove --sync "$(screen_x 30)" $((40 + 34 * 5 / 2)) click 1
 expect "command 201"
 xdotool mousemove --sync 250 "$(screen_y 100)"
 poll "the strip did not slide out" pixel_is 250 "$strip_y" 000000
-# From the keyboard: Alt slides it in, Right goes on to the next menu with
-# the strip still shown (its & letter chooses there), and choosing slides it
-# out.
+# From the keyboard: Alt slides it in with the first item under the keys'
+# focus (Enter chooses it), Right goes on to the next menu with the strip
+# still shown, and choosing slides it out.
+xdotool key alt
+poll "Alt did not slide the strip in" pixel_is 250 "$strip_y" F0F0F0
+xdotool key Return
+expect "command 201"
+poll "the strip did not slide out after the command" pixel_is 250 "$strip_y" 000000
 xdotool key alt
 poll "Alt did not slide the strip in" pixel_is 250 "$strip_y" F0F0F0
 xdotool key Right
 sleep 0.2
 pixel_is 250 "$strip_y" F0F0F0 || fail "Right took the strip away"
-xdotool key a
+xdotool key Return
 expect "command 301"
 poll "the strip did not slide out after the command" pixel_is 250 "$strip_y" 000000
 
