@@ -60,6 +60,17 @@ constexpr size_t KIT_MAX_TEXT = 16u << 20;
 constexpr size_t KIT_MAX_PICTURE = 16u << 20;
 constexpr size_t KIT_MAX_TUNE = 16u << 20;
 bool kit_write_file(const char* host_path, const void* data, size_t size);
+struct SafeOutput;
+// An output written piece by piece: standard output for "-", else a new file
+// beside the target as kit_write_file writes it (false, errno set, when it
+// cannot be made). Commit puts it in place (false when a write failed);
+// abandon leaves the target as it was.
+bool kit_output_open(const char* host_path, SafeOutput* out);
+bool kit_output_commit(SafeOutput* out);
+void kit_output_abandon(SafeOutput* out);
+// Copies count bytes of in to out, a piece at a time; false when a read or
+// write fails or in ends first.
+bool kit_copy_bytes(FILE* in, uint64_t count, FILE* out);
 
 struct SafeDirectory;
 // The end of an extract into out (opened for dir): writes the manifest as

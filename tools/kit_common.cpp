@@ -94,6 +94,34 @@ bool kit_write_file(const char* host_path, const void* data, size_t size) {
     return write_file_safely(host_path, data, size);
 }
 
+bool kit_output_open(const char* host_path, SafeOutput* out) {
+    if (!kit_is_stdio(host_path)) return safe_output_open(host_path, out);
+    *out = SafeOutput{};
+    out->file = stdout;
+    return true;
+}
+
+bool kit_output_commit(SafeOutput* out) {
+    if (out->file != stdout) return safe_output_commit(out);
+    out->file = nullptr;
+    return std::fflush(stdout) == 0 && !std::ferror(stdout);
+}
+
+void kit_output_abandon(SafeOutput* out) {
+    if (out->file != stdout) return safe_output_abandon(out);
+    out->file = nullptr;
+}
+
+bool kit_copy_bytes(FILE* in, uint64_t count, FILE* out) {
+    char buffer[65536];
+    while (count > 0) {
+        size_t want = count < sizeof buffer ? static_cast<size_t>(count) : sizeof buffer;
+        if (std::fread(buffer, 1, want, in) != want || std::fwrite(buffer, 1, want, out) != want) return false;
+        count -= want;
+    }
+    return true;
+}
+
 int kit_finish_extract(SafeDirectory* out, const char* dir, const std::string& manifest) {
     std::string manifest_path = out->temp + "/manifest.txt";
     if (!kit_write_file(manifest_path.c_str(), manifest.data(), manifest.size())) {

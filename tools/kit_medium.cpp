@@ -22,6 +22,7 @@
 
 #include <dirent.h>
 
+#include "host/common/safe_write.h"
 #include "tools/kit.h"
 
 namespace {
@@ -66,13 +67,22 @@ void make_parents(const std::string& path) {
         mkdir(path.substr(0, slash).c_str(), 0777);
 }
 
+// Copied a piece at a time: a large file costs no memory.
 bool copy_file(const std::string& from, const std::string& to) {
-    unsigned char* data = nullptr;
-    size_t size = 0;
-    if (!kit_read_file(from.c_str(), &data, &size)) return false;
-    bool ok = kit_write_file(to.c_str(), data, size);
-    std::free(data);
-    return ok;
+    FILE* in = std::fopen(from.c_str(), "rb");
+    struct stat st;
+    SafeOutput out;
+    if (!in || fstat(fileno(in), &st) != 0 || !S_ISREG(st.st_mode) || !safe_output_open(to.c_str(), &out)) {
+        if (in) std::fclose(in);
+        return false;
+    }
+    bool ok = kit_copy_bytes(in, static_cast<uint64_t>(st.st_size), out.file);
+    std::fclose(in);
+    if (!ok) {
+        safe_output_abandon(&out);
+        return false;
+    }
+    return safe_output_commit(&out);
 }
 
 struct MediumStep {

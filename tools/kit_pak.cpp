@@ -69,22 +69,12 @@ bool open_archive(const char* path, PakFile* pak) {
 // Copies bytes [from, to) of the archive into a new output ("-": standard output).
 bool copy_entry(FILE* in, uint64_t from, uint64_t to, const char* out_path) {
     SafeOutput out;
-    bool to_stdout = kit_is_stdio(out_path);
-    if (fseeko(in, static_cast<off_t>(from), SEEK_SET) != 0) return false;
-    if (to_stdout)
-        out.file = stdout;
-    else if (!safe_output_open(out_path, &out))
+    if (fseeko(in, static_cast<off_t>(from), SEEK_SET) != 0 || !kit_output_open(out_path, &out)) return false;
+    if (!kit_copy_bytes(in, to - from, out.file)) {
+        kit_output_abandon(&out);
         return false;
-    char buffer[65536];
-    for (uint64_t left = to - from; left > 0;) {
-        size_t want = left < sizeof buffer ? static_cast<size_t>(left) : sizeof buffer;
-        if (std::fread(buffer, 1, want, in) != want || std::fwrite(buffer, 1, want, out.file) != want) {
-            if (!to_stdout) safe_output_abandon(&out);
-            return false;
-        }
-        left -= want;
     }
-    return to_stdout ? std::fflush(stdout) == 0 : safe_output_commit(&out);
+    return kit_output_commit(&out);
 }
 
 std::string base_name(const char* path) {
@@ -180,6 +170,48 @@ uint64_t entry_end(const PakFile& pak, const ArchiveEntry& entry) {
     return end;
 }
 
+// A file of an archive being built. Its size is known before any byte is
+// read (a file larger than an archive holds is refused at once), its bytes
+// are copied when the archive is written; standard input, which has no size
+// beforehand, is held.
+struct PakSource {
+    const char* path;
+    uint64_t size = 0;
+    bool held = false;
+    std::string bytes;
+};
+
+// False, with the error printed, when the file cannot be read or would take
+// the archive past room bytes.
+bool size_source(PakSource* s, uint64_t room) {
+    if (kit_is_stdio(s->path)) {
+        unsigned char* data;
+        size_t size;
+        if (!kit_read_file(s->path, &data, &size, static_cast<size_t>(room)))
+            return kit_fail("cannot read %s", s->path), false;
+        s->bytes.assign(reinterpret_cast<const char*>(data), size);
+        std::free(data);
+        s->size = size;
+        s->held = true;
+    } else {
+        struct stat st;
+        if (stat(s->path, &st) != 0 || !S_ISREG(st.st_mode)) return kit_fail("cannot read %s", s->path), false;
+        s->size = static_cast<uint64_t>(st.st_size);
+    }
+    if (s->size > room) return kit_fail("the archive would pass 4 GiB at %s", s->path), false;
+    return true;
+}
+
+// The bytes of a source, exactly as many as its size said.
+bool write_source(const PakSource& s, FILE* out) {
+    if (s.held) return std::fwrite(s.bytes.data(), 1, s.bytes.size(), out) == s.bytes.size();
+    FILE* in = std::fopen(s.path, "rb");
+    if (!in) return false;
+    bool ok = kit_copy_bytes(in, s.size, out);
+    std::fclose(in);
+    return ok;
+}
+
 // Empty files point at the archive's end: the entries carry no lengths, so
 // an empty file sharing its offset with the next file would extract as that
 // file's bytes.
@@ -187,7 +219,8 @@ int pak_build(int count, char** files, const char* out_path, bool cut_names) {
     if (!kit_check_output(out_path)) return 1;
     if (count > static_cast<int>(MAX_ENTRIES))
         return kit_fail("at most %zu files fit an archive", MAX_ENTRIES);
-    std::vector<std::string> keys, contents;
+    std::vector<std::string> keys;
+    std::vector<PakSource> sources;
     uint64_t end = 2 + ARCHIVE_ENTRY_SIZE * static_cast<uint64_t>(count);
     for (int i = 0; i < count; ++i) {
         char key[ARCHIVE_KEY_LENGTH + 1];
@@ -197,25 +230,32 @@ int pak_build(int count, char** files, const char* out_path, bool cut_names) {
                 return kit_fail("%s and %s share the key \"%s\"", files[k], files[i], key_text(key).c_str());
         }
         keys.push_back(key);
-        unsigned char* bytes;
-        size_t size;
-        if (!kit_read_file(files[i], &bytes, &size)) return kit_fail("cannot read %s", files[i]);
-        contents.emplace_back(reinterpret_cast<const char*>(bytes), size);
-        std::free(bytes);
-        end += size;
-        if (end > UINT32_MAX) return kit_fail("the archive would pass 4 GiB at %s", files[i]);
+        sources.push_back(PakSource{files[i]});
+        if (!size_source(&sources.back(), UINT32_MAX - end)) return 1;
+        end += sources.back().size;
     }
-    std::string archive;
-    append_le(&archive, static_cast<uint32_t>(count), 2);
+    std::string directory;
+    append_le(&directory, static_cast<uint32_t>(count), 2);
     uint32_t offset = static_cast<uint32_t>(2 + ARCHIVE_ENTRY_SIZE * static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
-        archive.append(keys[i].c_str(), ARCHIVE_KEY_LENGTH + 1);
-        append_le(&archive, contents[i].empty() ? static_cast<uint32_t>(end) : offset, 4);
-        offset += static_cast<uint32_t>(contents[i].size());
+        directory.append(keys[i].c_str(), ARCHIVE_KEY_LENGTH + 1);
+        append_le(&directory, sources[i].size == 0 ? static_cast<uint32_t>(end) : offset, 4);
+        offset += static_cast<uint32_t>(sources[i].size);
     }
-    for (const std::string& c : contents) archive += c;
-    if (!kit_write_file(out_path, archive.data(), archive.size()))
+    SafeOutput out;
+    if (!kit_output_open(out_path, &out)) return kit_fail("cannot write %s: %s", out_path, std::strerror(errno));
+    if (std::fwrite(directory.data(), 1, directory.size(), out.file) != directory.size()) {
+        kit_output_abandon(&out);
         return kit_fail("cannot write %s", out_path);
+    }
+    for (const PakSource& s : sources) {
+        if (!write_source(s, out.file)) {
+            kit_output_abandon(&out);
+            // A file that got shorter since its size was taken ends early.
+            return kit_fail("cannot copy %s into %s", s.path, out_path);
+        }
+    }
+    if (!kit_output_commit(&out)) return kit_fail("cannot write %s", out_path);
     return 0;
 }
 

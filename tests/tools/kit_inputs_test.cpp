@@ -114,6 +114,14 @@ TEST(KitInputs, AHugeFileIsReadNoFurtherThanItsFormatHolds) {
         EXPECT_LT(run.bytes_read, MOST) << run.err;
         unlink(out.c_str());
     }
+    // An archive holds 4 GiB: a file past that is refused from its size
+    // alone, before a byte of it is read.
+    huge(dir, "four.gib", "", (off_t(4) << 30) + 1);
+    KitRun pak = run_kit({"pak", "build", out, dir.path("four.gib")});
+    EXPECT_EQ(pak.exit_code, 1);
+    EXPECT_NE(pak.err.find("the archive would pass 4 GiB at " + dir.path("four.gib")), std::string::npos) << pak.err;
+    EXPECT_LT(pak.bytes_read, uint64_t(1) << 20);
+    EXPECT_FALSE(dir.exists("out"));
 }
 
 // An empty or garbage file is no archive, and says so instead of listing nothing.
