@@ -33,6 +33,25 @@ bool read_tune(const char* in, std::vector<uint8_t>* tune) {
     return true;
 }
 
+// Standard output cannot be rewound to the header: the WAV is made in a
+// temporary file, then copied.
+bool render_to_stdout(const std::vector<uint8_t>& tune, uint64_t* frames, const char** error,
+                      uint64_t max_length_ms) {
+    FILE* temp = std::tmpfile();
+    if (!temp) {
+        *error = "cannot make a temporary file for the WAV";
+        return false;
+    }
+    bool ok = render_midi_wav_to(tune.data(), tune.size(), temp, frames, error, max_length_ms);
+    if (ok && (std::fseek(temp, 0, SEEK_SET) != 0 || !kit_copy_bytes(temp, 44 + *frames * 4, stdout) ||
+               std::fflush(stdout) != 0)) {
+        *error = "cannot write the WAV to standard output";
+        ok = false;
+    }
+    std::fclose(temp);
+    return ok;
+}
+
 int render_wav(const char* in, const char* out, uint64_t max_length_s) {
     if (!kit_check_output(out)) return 1;
     std::vector<uint8_t> tune;
@@ -40,11 +59,14 @@ int render_wav(const char* in, const char* out, uint64_t max_length_s) {
     std::fprintf(stderr, "rendering %s to %s\n", in, out);
     uint64_t frames = 0;
     const char* error = "";
-    bool ok = render_midi_wav(tune.data(), tune.size(), out, &frames, &error, max_length_s * 1000);
+    bool to_stdout = kit_is_stdio(out);
+    bool ok = to_stdout ? render_to_stdout(tune, &frames, &error, max_length_s * 1000)
+                        : render_midi_wav(tune.data(), tune.size(), out, &frames, &error, max_length_s * 1000);
     if (!ok) return kit_fail("%s: %s", in, error);
     auto ms = static_cast<unsigned long long>(frames * 1000 / 44100);
-    std::printf("%s: %llu frames, %llu:%02llu.%03llu\n", out, static_cast<unsigned long long>(frames),
-                ms / 60000, ms / 1000 % 60, ms % 1000);
+    // Beside a WAV on standard output, the summary goes to standard error.
+    std::fprintf(to_stdout ? stderr : stdout, "%s: %llu frames, %llu:%02llu.%03llu\n", out,
+                 static_cast<unsigned long long>(frames), ms / 60000, ms / 1000 % 60, ms % 1000);
     return 0;
 }
 

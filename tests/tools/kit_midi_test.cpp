@@ -15,6 +15,11 @@ TEST(KitMidi, RendersATuneToWav) {
     KitRun run = run_kit({"midi", "play", tune, "--wav", wav});
     ASSERT_EQ(run.exit_code, 0) << run.err;
     EXPECT_EQ(run.out, wav + ": 66150 frames, 0:01.500\n");
+    // "-" is standard output, which gets the same WAV and nothing else.
+    KitRun piped = run_kit({"midi", "play", tune, "--wav", "-"});
+    ASSERT_EQ(piped.exit_code, 0) << piped.err;
+    EXPECT_TRUE(piped.out == dir.read("tune.wav")) << piped.out.size() << " bytes";
+    EXPECT_NE(piped.err.find("-: 66150 frames, 0:01.500\n"), std::string::npos) << piped.err;
 }
 
 // A few bytes can ask for hours of sound: a tune longer than the limit is

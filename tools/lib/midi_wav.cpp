@@ -77,6 +77,31 @@ const char* too_long(const void* midi, size_t size, uint64_t max_length_ms) {
 
 }  // namespace
 
+namespace {
+
+// The header goes last, once the length is known: file is rewound for it.
+bool render_into(const void* midi, size_t size, FILE* file, uint64_t* frames, const char** error) {
+    WavOut out{file};
+    uint8_t header[44] = {};
+    out.failed = std::fwrite(header, 1, sizeof header, out.file) != sizeof header;
+    bool ok = !out.failed && host_midi_render(midi, size, write_frames, &out, error);
+    if (out.too_long) {
+        *error = "the tune is too long for a WAV file";
+        return false;
+    }
+    if (ok && !out.failed) {
+        wav_header(header, static_cast<uint32_t>(out.frames * 4));
+        out.failed = std::fseek(out.file, 0, SEEK_SET) != 0 ||
+                     std::fwrite(header, 1, sizeof header, out.file) != sizeof header;
+    }
+    if (out.failed) *error = "cannot write the WAV file";
+    if (!ok || out.failed) return false;
+    *frames = out.frames;
+    return true;
+}
+
+}  // namespace
+
 bool render_midi_wav(const void* midi, size_t size, const char* host_out, uint64_t* frames,
                      const char** error, uint64_t max_length_ms) {
     if (const char* why = too_long(midi, size, max_length_ms)) {
@@ -88,25 +113,22 @@ bool render_midi_wav(const void* midi, size_t size, const char* host_out, uint64
         *error = "cannot create the WAV file";
         return false;
     }
-    WavOut out{file.file};
-    uint8_t header[44] = {};
-    out.failed = std::fwrite(header, 1, sizeof header, out.file) != sizeof header;
-    bool ok = host_midi_render(midi, size, write_frames, &out, error);
-    if (out.too_long) *error = "the tune is too long for a WAV file";
-    if (ok && !out.failed) {
-        wav_header(header, static_cast<uint32_t>(out.frames * 4));
-        out.failed = std::fseek(out.file, 0, SEEK_SET) != 0 ||
-                     std::fwrite(header, 1, sizeof header, out.file) != sizeof header;
-    }
-    if (!ok || out.failed) {
+    if (!render_into(midi, size, file.file, frames, error)) {
         safe_output_abandon(&file);
-        if (ok) *error = "cannot write the WAV file";
         return false;
     }
     if (!safe_output_commit(&file)) {
         *error = "cannot write the WAV file";
         return false;
     }
-    *frames = out.frames;
     return true;
+}
+
+bool render_midi_wav_to(const void* midi, size_t size, FILE* file, uint64_t* frames, const char** error,
+                        uint64_t max_length_ms) {
+    if (const char* why = too_long(midi, size, max_length_ms)) {
+        *error = why;
+        return false;
+    }
+    return render_into(midi, size, file, frames, error) && std::fflush(file) == 0;
 }
