@@ -183,3 +183,18 @@ TEST(Disassembler, MessagesShowTheirControlCodesWithTheirValues) {
     std::string text = listing_of(b.build());
     EXPECT_NE(text.find("print > A\\C(12)B\\P\n"), std::string::npos) << text;
 }
+
+namespace {
+
+// Names from the file hold any bytes: the listing shows control bytes
+// escaped, so a name neither breaks its line nor reaches the terminal raw.
+TEST(Disassembler, ControlBytesOfNamesAreShownEscaped) {
+    ScenarioBuilder b;
+    b.label_entry("MA\nIN").ext(1).string("@a:x\x1b[31m").word(1).word(2).word(0).end_game();
+    std::string text = listing_of(b.build());
+    EXPECT_EQ(text.find('\x1b'), std::string::npos) << text;
+    EXPECT_NE(text.find("show \"@a:x\\x1B[31m\" 1 2 0\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\"MA\\x0AIN\""), std::string::npos) << text;
+}
+
+}  // namespace

@@ -6,6 +6,7 @@
 #include <map>
 #include <vector>
 
+#include "host/common/escape.h"
 #include "host/host.h"
 #include "scenario/loader.h"
 #include "tools/lib/hgo_language.h"
@@ -150,7 +151,9 @@ struct Listing {
         va_start(args, format);
         std::vsnprintf(buffer, sizeof buffer, format, args);
         va_end(args);
-        out += buffer;
+        // Names from the file (labels, pictures, variables) may hold control
+        // bytes: they never reach the terminal raw or break a line.
+        out += escape_control_bytes(buffer);
         out += '\n';
     }
 };
