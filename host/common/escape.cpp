@@ -2,12 +2,12 @@
 
 #include <cstdio>
 
-std::string escape_control_bytes(const std::string& text, bool keep_line_feeds) {
+std::string escape_control_bytes(const std::string& text) {
     std::string out;
     out.reserve(text.size());
     for (char c : text) {
         auto b = static_cast<unsigned char>(c);
-        if ((b >= 0x20 && b != 0x7F) || (b == '\n' && keep_line_feeds)) {
+        if (b >= 0x20 && b != 0x7F) {
             out += c;
             continue;
         }

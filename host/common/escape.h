@@ -5,7 +5,5 @@
 
 // The text with its control bytes (below 0x20, and 0x7F) written as \xNN:
 // a name from data can then neither break a line of a message or a log nor
-// send a control sequence to the terminal. Every other byte is kept, and so
-// are line feeds when keep_line_feeds is set (the system's own box texts
-// have lines).
-std::string escape_control_bytes(const std::string& text, bool keep_line_feeds = false);
+// send a control sequence to the terminal. Every other byte is kept.
+std::string escape_control_bytes(const std::string& text);

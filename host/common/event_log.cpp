@@ -30,9 +30,9 @@ EventLog& log_state() {
 void host_vlog(const char* format, va_list args) {
     char text[1024];
     std::vsnprintf(text, sizeof text, format, args);
-    // Names from data cannot send control sequences; the line feeds are
-    // those of multi-line box texts.
-    std::string line = escape_control_bytes(text, true);
+    // One event, one line: names and texts from data can neither send
+    // control sequences nor make lines of their own.
+    std::string line = escape_control_bytes(text);
     EventLog& s = log_state();
     void (*full)(const char*) = nullptr;
     char why[96];

@@ -3,7 +3,12 @@
 // line of a box.
 #pragma once
 
+#include <string>
+
 // "OK", "Cancel", "Yes", "No", or "?" for any other value.
 const char* box_answer_name(int answer);
 // box [CAPTION] TEXT -> ANSWER, in UTF-8.
 void box_log_answer(const char* caption_utf8, const char* text_utf8, int answer);
+// A box's text on one line, its line breaks as blanks: one event, one line
+// of the log (any other control byte the log escapes).
+std::string box_text_on_one_line(const char* text_utf8);

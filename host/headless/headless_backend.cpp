@@ -154,10 +154,9 @@ int host_message_box(HostWindow, const char* text, const char* caption, uint32_t
         // A run has no one else to make the choice: a default answer could
         // retry a missing file for ever (also after "end": the box comes
         // before the quit message is met). A box with OK alone has no choice.
-        host_log("box [%s] %s -> none", caption_utf8, text_utf8);
-        std::string why = "a message box waits for an answer and the script has nothing left: ";
-        for (const char* c = text_utf8; *c; ++c) why += *c == '\n' ? ' ' : *c;
-        headless_stuck(why.c_str());
+        std::string line = box_text_on_one_line(text_utf8);
+        host_log("box [%s] %s -> none", caption_utf8, line.c_str());
+        headless_stuck(("a message box waits for an answer and the script has nothing left: " + line).c_str());
     } else if (buttons == MB_YESNO) {
         answer = IDYES;
     }

@@ -276,7 +276,7 @@ TEST_F(MainWindow, RefusesToRunWithoutInstalled) {
             create_main_window();
         },
         ::testing::ExitedWithCode(1),
-        "インストールが正常に終了していません\nSETUPプログラムを先に起動してください");
+        "インストールが正常に終了していません SETUPプログラムを先に起動してください");
 }
 
 }  // namespace

@@ -35,14 +35,15 @@ TEST(EventLog, MemoryKeepsATailAndTheFileEveryLine) {
 
 namespace {
 
-// A name from data cannot send control sequences through the log; the line
-// feeds of a box text stay.
+// A name or text from data cannot send control sequences through the log,
+// nor make a line of its own; a box's lines are joined.
 TEST(EventLog, ControlBytesAreWrittenEscaped) {
     headless_reset();
     host_log("scenario: load \"%s\"", "a\x1b[2J\rb\x7f");
-    host_log("box [t] %s", "first\nsecond");
-    EXPECT_EQ(event_log_lines(),
-              (std::vector<std::string>{"scenario: load \"a\\x1B[2J\\x0Db\\x7F\"", "box [t] first\nsecond"}));
+    host_log("message: %s", "first\nexit 0");
+    host_message_box(HOST_NO_WINDOW, "first\nsecond", "t", MB_OK);
+    EXPECT_EQ(event_log_lines(), (std::vector<std::string>{"scenario: load \"a\\x1B[2J\\x0Db\\x7F\"",
+                                                           "message: first\\x0Aexit 0", "box [t] first second -> OK"}));
     headless_reset();
 }
 

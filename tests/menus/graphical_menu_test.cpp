@@ -275,7 +275,7 @@ TEST_F(GraphicalMenu, DamagedFilesAreRefusedWithABox) {
         EXPECT_EQ(run("", ""), GRAPHICAL_MENU_REFUSED) << c.what;
         std::string log;
         for (const std::string& line : event_log_lines()) log += line + "\n";
-        EXPECT_NE(log.find("box [novari] メニューファイルが壊れています\nmenu.gmw -> OK"), std::string::npos)
+        EXPECT_NE(log.find("box [novari] メニューファイルが壊れています menu.gmw -> OK"), std::string::npos)
             << c.what << "\n"
             << log;
         EXPECT_EQ(loaded_menu_header(), nullptr);

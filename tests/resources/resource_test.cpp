@@ -202,8 +202,8 @@ TEST_F(Archive, AMissingFileAsksUntilThePlayerCancels) {
             open_resource("@a:nothing.edo", "rb");
         },
         ::testing::ExitedWithCode(1),
-        "box \\[ノヴァリ\\] ファイル\\[nothing.edo\\]が開けません\nリトライしますか？ -> OK\n"
-        "box \\[ノヴァリ\\] ファイル\\[nothing.edo\\]が開けません\nリトライしますか？ -> Cancel");
+        "box \\[ノヴァリ\\] ファイル\\[nothing.edo\\]が開けません リトライしますか？ -> OK\n"
+        "box \\[ノヴァリ\\] ファイル\\[nothing.edo\\]が開けません リトライしますか？ -> Cancel");
 }
 
 TEST_F(Archive, TheRetryBoxNamesTheArchiveForArchivedFiles) {
