@@ -48,3 +48,30 @@ TEST(EventLog, ControlBytesAreWrittenEscaped) {
 }
 
 }  // namespace
+
+namespace {
+
+// Starts a headless program and logs past the limit.
+void log_past_the_limit(std::string prefix) {
+    char name[] = "event_log_test", option[] = "--prefix";
+    char* argv[] = {name, option, prefix.data(), nullptr};
+    int argc = 3;
+    static const HostProgramInfo info{"event_log_test"};
+    if (!host_start(&argc, argv, &info)) std::exit(1);
+    const std::string text(1000, 'x');
+    for (uint64_t logged = 0; logged <= HEADLESS_LOG_LIMIT + text.size(); logged += text.size() + 1)
+        host_log("%s", text.c_str());
+    std::exit(0);
+}
+
+// A program on the headless backend ends as stuck once its log passes
+// 64 MiB, so that a scenario logging in a loop fills neither the memory nor
+// the disk. The limit is set at the program's start.
+TEST(EventLogDeathTest, AHeadlessProgramEndsOnceItsLogPassesTheLimit) {
+    TempDir dir;
+    dir.make_dir("prefix");
+    EXPECT_EXIT(log_past_the_limit(dir.path("prefix")), ::testing::ExitedWithCode(3),
+                "novari: the event log passed 67108864 bytes");
+}
+
+}  // namespace
