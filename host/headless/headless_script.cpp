@@ -45,6 +45,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/common/accelerators.h"
@@ -211,12 +212,15 @@ const OptionWords option_words[] = {
 };
 
 bool option_value_ok(const OptionWords& o, const std::string& value) {
-    if (!std::strcmp(o.name, "soundfont")) return true;
-    if (!std::strcmp(o.name, "volume")) {
+    // Compared as views: GCC's string-compare check, seeing the table's
+    // shorter names after inlining, warned on strcmp here.
+    const std::string_view name = o.name;
+    if (name == "soundfont") return true;
+    if (name == "volume") {
         int volume = 0;
         return parse_number(value.c_str(), 0, 100, &volume);
     }
-    if (!std::strcmp(o.name, "size")) {
+    if (name == "size") {
         int width = 0, height = 0;
         char rest = 0;
         return std::sscanf(value.c_str(), "%dx%d%c", &width, &height, &rest) == 2;
