@@ -49,6 +49,7 @@ enum class Do {
     quit,       // in the quit prompt: yes
     frame_at,   // after `line` more ticks of a show that needs no player, the picture as `frame`
     click,      // a click that nobody waits for (the logo, the title)
+    escape,     // Esc at the click wait, then Enter
 };
 
 struct Step {
@@ -126,6 +127,7 @@ std::string script_of(const std::vector<Step>& route, const std::string& frames)
             keep(step.frame);
             break;
         case Do::click: s += "click left 10 10\n"; break;
+        case Do::escape: s += std::string("idle\n") + ESCAPE + "wait 5\n" + ENTER; break;
         }
     }
     return s;
@@ -398,8 +400,8 @@ TEST_F(DemoPlay, EveryRouteFromTheInstallToBothEndingsAndTheBonusScreen) {
     for (const char* line : {"scenario: load \"@b:start.hgo\"", "picture: base \"@A:WAKU.EDO\"",
                              "picture: show \"@a:room\"", "message: 「湊、起きたのかい」"})
         EXPECT_TRUE(has(after, line)) << line << "\n" << after;
-    EXPECT_EQ(count(first, "write C:\\Program Files\\NOVARI\\datalast.sav"), 3)
-        << "one autosave in each file";
+    EXPECT_EQ(count(first, "write C:\\Program Files\\NOVARI\\datalast.sav"), 4)
+        << "one autosave in each file, and one more at the start of the prologue";
     check_frames(FIRST_SITTING);
 
     // What the first sitting left: slot 1 at the room's autosave point, the
@@ -434,6 +436,56 @@ TEST_F(DemoPlay, EveryRouteFromTheInstallToBothEndingsAndTheBonusScreen) {
     std::string last = kit_out({"sav", "dump", dir.path(SAVE_DIR + "datalast.sav")});
     EXPECT_TRUE(has(last, "scenario=@b:matsuri.hgo")) << last;
     EXPECT_TRUE(has(last, "@PROMISE=1")) << last;
+}
+
+// A player who saves at the first words of the story gets a slot that loads
+// again, in the prologue; on the bonus screen Esc shows the picture behind
+// the window but no system menu, as there is nothing there to save.
+TEST_F(DemoPlay, AnEarlySaveLoadsInThePrologueAndTheBonusScreenHasNoSystemMenu) {
+    install();
+    const std::vector<Step> route = {
+        {Do::frame_at, "", 30},
+        {Do::click},
+        {Do::frame_at, "", 100},
+        {Do::click},
+        {Do::button, "", 2},
+        scene("", "message: これまでに見た結末です。"),
+        {Do::escape},
+        {Do::button, "", 0},
+        scene("", "七年ぶりの夏だった"),
+        {Do::save, "", 1},
+        {Do::load, "", 1},
+        scene("", "prompt: \"ロードしました\""),
+        scene("", "wait: click"),  // the notice answered, the first words again
+    };
+    dir.make_dir("frames");
+    std::string log = game(script_of(route, dir.path("frames")), 3);  // the script ends in the prologue
+
+    size_t bonus = log.find("scenario: load \"@b:omake.hgo\"");
+    size_t story = log.find("scenario: load \"@b:start.hgo\"");
+    ASSERT_NE(bonus, std::string::npos) << log;
+    ASSERT_NE(story, std::string::npos) << log;
+    std::string on_bonus = log.substr(bonus, story - bonus);
+    EXPECT_FALSE(has(on_bonus, "system menu")) << on_bonus;
+    EXPECT_TRUE(has(on_bonus, "すべての結末を見ました") || has(on_bonus, "まだ見ていない結末があるようです"))
+        << "the bonus screen goes on after Esc: " << on_bonus;
+
+    std::string slot = kit_out({"sav", "dump", dir.path(SAVE_DIR + "data1.sav")});
+    EXPECT_TRUE(has(slot, "scenario=@b:start.hgo\nscenario_mark=0")) << slot;
+    size_t loaded = log.find("prompt: \"ロードしました\"");
+    ASSERT_NE(loaded, std::string::npos) << log;
+    EXPECT_FALSE(has(log, "データが不正です")) << log;
+    // Resumed at the autosave point before the set-up: the frame, then black
+    // and the first words again.
+    std::string after = log.substr(loaded);
+    size_t frame = after.find("picture: base \"@A:WAKU.EDO\"");
+    size_t black = after.find("picture: black screen");
+    size_t words = after.find("message: \\S(40)七年ぶりの夏だった。");
+    EXPECT_NE(frame, std::string::npos) << after;
+    EXPECT_NE(black, std::string::npos) << after;
+    EXPECT_NE(words, std::string::npos) << after;
+    EXPECT_LT(frame, black) << after;
+    EXPECT_LT(black, words) << after;
 }
 
 }  // namespace
