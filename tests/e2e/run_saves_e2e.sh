@@ -2,12 +2,11 @@
 # Drives e2e_saves (the demo story) on a real SDL window under Xvfb with
 # xdotool: a right click in the first click wait opens the system menu,
 # セーブ and the first slot save the game, the notice says so, and the saved
-# file lies in drive C: of the prefix. That save comes before the story's
-# first autosave point, so it has no scenario to resume and ロード refuses it
-# ("データが不正です"); the autosave that novari-kit hgo run made beforehand
-# loads, and the story goes on after that point. Screenshots stay in
-# WORK_DIR (system_menu.png, save_slots.png, saved.png, load_slots.png,
-# loaded.png).
+# file lies in drive C: of the prefix. The prologue has an autosave point
+# before its first words, so that early save names the prologue: ロード of
+# the first slot loads it, and the story starts again on a black screen with
+# its first words. Screenshots stay in WORK_DIR (behind.png, system_menu.png,
+# save_slots.png, saved.png, load_slots.png, loaded.png).
 #
 # usage: run_saves_e2e.sh PROGRAM WORK_DIR MEDIUM NOVARI_KIT   (exit 77: skipped)
 set -euo pipefail
@@ -25,11 +24,6 @@ fi
 e2e_start_session "$work"
 export NOVARI_PREFIX="$work/prefix"
 log="$work/e2e_saves.log"
-# The autosave of the story's first autosave point, played headless.
-printf 'until write C:\\datalast.sav\nend\n' >"$work/to_autosave.txt"
-"$kit" hgo run @b:start --data "$medium" --script "$work/to_autosave.txt" >"$work/hgo_run.log" 2>&1 ||
-    { cat "$work/hgo_run.log"; echo "FAIL: hgo run made no autosave"; exit 1; }
-[ "$(stat -c %s "$work/prefix/drive_c/datalast.sav" 2>/dev/null)" = 3142 ] || { echo "FAIL: no datalast.sav"; exit 1; }
 cd "$medium"
 "$program" 2>"$log" &
 app_pid=$!
@@ -79,22 +73,20 @@ key space
 sleep 0.3
 [ "$(stat -c %s "$work/prefix/drive_c/data1.sav" 2>/dev/null)" = 3142 ] || fail "no saved game in drive C:"
 echo "ok: data1.sav"
-# The system menu again, at ロード: the first slot is refused.
+[ "$("$kit" sav dump "$work/prefix/drive_c/data1.sav" | grep -c '^scenario=@b:start.hgo$')" = 1 ] ||
+    fail "the save names no scenario: $("$kit" sav dump "$work/prefix/drive_c/data1.sav" | grep scenario)"
+# The system menu again, at ロード: the first slot loads.
 key Return
 wait_log "prompt: \"ロードするデータ番号を選択してください\"" 1
-key Return
-wait_log "prompt: \"データが不正です\"" 1
-key space
-# ロード again, up to the autosave line, which loads.
-key Return
-wait_log "prompt: \"ロードするデータ番号を選択してください\"" 2
 shot load_slots.png
-key Up
 key Return
 wait_log "prompt: \"ロードしました\"" 1
+[ "$(grep -cF 'データが不正です' "$log" || true)" = 0 ] || fail "the early save was refused"
 key space
+# Back in the prologue: the black screen of the set-up over the frame the
+# game resumes on, the first words in the window.
 wait_log "scenario: load \"@b:start.hgo\"" 2
-wait_log "picture: show \"@a:room\"" 1
+wait_log "picture: black screen" 2
 wait_log "wait: click" 2
 shot loaded.png
 kill "$app_pid" 2>/dev/null || true
