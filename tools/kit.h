@@ -29,6 +29,9 @@ int kit_usage_error(const char* format, ...) __attribute__((format(printf, 1, 2)
 // file. Else says so and gives false. Subcommands check their outputs with
 // it before any work starts, so that a typing mistake costs no long run.
 bool kit_check_output(const char* host_path);
+// "cannot write PATH: REASON" with the reason the failed write left in
+// errno, and 1. Call it straight after the failing write.
+int kit_write_failed(const char* host_path);
 // True for "-", the name of standard input or output.
 bool kit_is_stdio(const char* path);
 

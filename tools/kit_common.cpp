@@ -50,11 +50,15 @@ bool kit_check_output(const char* host_path) {
     // target, which goes again at once.
     SafeOutput probe;
     if (!safe_output_open(host_path, &probe)) {
-        kit_fail("cannot write %s: %s", host_path, std::strerror(errno));
+        kit_write_failed(host_path);
         return false;
     }
     safe_output_abandon(&probe);
     return true;
+}
+
+int kit_write_failed(const char* host_path) {
+    return kit_fail("cannot write %s: %s", host_path, safe_write_reason(host_path, errno).c_str());
 }
 
 bool kit_read_file(const char* host_path, unsigned char** data, size_t* size, size_t max_size) {
@@ -126,9 +130,9 @@ int kit_finish_extract(SafeDirectory* out, const char* dir, const std::string& m
     std::string manifest_path = out->temp + "/manifest.txt";
     if (!kit_write_file(manifest_path.c_str(), manifest.data(), manifest.size())) {
         safe_directory_abandon(out);
-        return kit_fail("cannot write %s/manifest.txt", dir);
+        return kit_write_failed((std::string(dir) + "/manifest.txt").c_str());
     }
-    if (!safe_directory_commit(out)) return kit_fail("cannot write %s: %s", dir, std::strerror(errno));
+    if (!safe_directory_commit(out)) return kit_write_failed(dir);
     return 0;
 }
 

@@ -30,7 +30,7 @@ int cpx_decode(const char* in_path, const char* out_path) {
     }
     bool written = kit_write_file(out_path, data, size);
     std::free(data);
-    return written ? 0 : kit_fail("cannot write %s", out_path);
+    return written ? 0 : kit_write_failed(out_path);
 }
 
 int cpx_encode(const char* in_path, const char* out_path, int kind, BlockMethod method) {
@@ -50,7 +50,7 @@ int cpx_encode(const char* in_path, const char* out_path, int kind, BlockMethod 
     std::free(data);
     bool written = block_size && kit_write_file(out_path, block, block_size);
     std::free(block);
-    return written ? 0 : kit_fail("cannot write %s", out_path);
+    return written ? 0 : kit_write_failed(out_path);
 }
 
 }  // namespace

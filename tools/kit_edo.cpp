@@ -108,7 +108,7 @@ int edo_decode_png(const char* in, const char* out, const DecodeOptions& o) {
     std::vector<uint8_t> png;
     if (!png_encode_indexed(canvas_w, canvas_h, pixels.data(), canvas_w, palette, 16, 8, &png, &error))
         return kit_fail("cannot write %s: %s", out, error.c_str());
-    return kit_write_file(out, png.data(), png.size()) ? 0 : kit_fail("cannot write %s", out);
+    return kit_write_file(out, png.data(), png.size()) ? 0 : kit_write_failed(out);
 }
 
 enum class WidthFix { none, pad, crop };
@@ -290,7 +290,7 @@ int edo_encode_png(const char* in, const char* out, const EncodeOptions& o) {
     }
     std::vector<uint8_t> file = encode_edo(picture, edo);
     if (file.empty()) return kit_fail("%s: cannot encode this picture", in);
-    return kit_write_file(out, file.data(), file.size()) ? 0 : kit_fail("cannot write %s", out);
+    return kit_write_file(out, file.data(), file.size()) ? 0 : kit_write_failed(out);
 }
 
 }  // namespace

@@ -17,7 +17,6 @@
 //
 // Header lines left out give 0. Paths are relative to the manifest.
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -209,7 +208,7 @@ int gmw_build(const char* manifest, const char* out) {
     std::string error;
     std::vector<uint8_t> file = build_gmw_file(reader.menu, &error);
     if (file.empty()) return kit_fail("%s: %s", manifest, error.c_str());
-    return kit_write_file(out, file.data(), file.size()) ? 0 : kit_fail("cannot write %s", out);
+    return kit_write_file(out, file.data(), file.size()) ? 0 : kit_write_failed(out);
 }
 
 bool read_menu(const char* path, GmwMenu* menu) {
@@ -260,7 +259,7 @@ int gmw_extract(const char* path, const char* dir) {
     GmwMenu menu;
     if (!read_menu(path, &menu)) return 1;
     SafeDirectory out;
-    if (!safe_directory_open(dir, &out)) return kit_fail("cannot write %s: %s", dir, std::strerror(errno));
+    if (!safe_directory_open(dir, &out)) return kit_write_failed(dir);
     PngColour palette[256];
     kit_plain_palette(palette);
     for (int p = 0; p < GMW_PICTURES; ++p) {

@@ -78,7 +78,7 @@ int kit_hgo_compile(int argc, char** argv) {
         block.resize(n);
         file.swap(block);
     }
-    return kit_write_file(paths[1], file.data(), file.size()) ? 0 : kit_fail("cannot write %s", paths[1]);
+    return kit_write_file(paths[1], file.data(), file.size()) ? 0 : kit_write_failed(paths[1]);
 }
 
 int kit_hgo_decompile(int argc, char** argv) {
@@ -92,5 +92,5 @@ int kit_hgo_decompile(int argc, char** argv) {
     bool ok = hgo_decompile(data, size, &source, &error);
     std::free(data);
     if (!ok) return kit_fail("%s: %s", argv[2], error.c_str());
-    return kit_write_file(argv[3], source.data(), source.size()) ? 0 : kit_fail("cannot write %s", argv[3]);
+    return kit_write_file(argv[3], source.data(), source.size()) ? 0 : kit_write_failed(argv[3]);
 }

@@ -1,11 +1,13 @@
 // novari-kit ini: the profile functions on a host file, as Windows gives them.
 // Names and values are typed and printed in UTF-8; the file holds them in
 // Shift-JIS, as the game reads and writes them.
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "host/common/profile.h"
+#include "host/common/safe_write.h"
 #include "host/host.h"
 #include "tools/kit.h"
 
@@ -68,10 +70,12 @@ int ini_write(char** argv, int count) {
     Args a;
     if (!convert(count, argv + 3, &a)) return 1;
     const char* path = argv[2];
+    errno = 0;  // a file too large to edit fails with none
     if (profile_write_string(path, a.section.c_str(), count > 1 ? a.key.c_str() : nullptr,
                              count > 2 ? a.text.c_str() : nullptr))
         return 0;
-    return kit_fail("cannot write %s (unchanged)", path);
+    if (errno == 0) return kit_fail("cannot write %s (unchanged)", path);
+    return kit_fail("cannot write %s: %s (unchanged)", path, safe_write_reason(path, errno).c_str());
 }
 
 }  // namespace

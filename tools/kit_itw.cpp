@@ -5,7 +5,6 @@
 // TRANSPARENCY 0 (opaque) or 1 (key colour left out), KEY the key colour or
 // -1. Paths are relative to the manifest; blank lines and lines starting
 // with '#' are skipped.
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -135,7 +134,7 @@ int itw_build(const char* manifest, const char* out, const BankColours& colours)
     std::string error;
     std::vector<uint8_t> bank = build_parts_bank(parts, &error);
     if (bank.empty()) return kit_fail("%s: %s", manifest, error.c_str());
-    return kit_write_file(out, bank.data(), bank.size()) ? 0 : kit_fail("cannot write %s", out);
+    return kit_write_file(out, bank.data(), bank.size()) ? 0 : kit_write_failed(out);
 }
 
 bool read_bank(const char* path, std::vector<BankPart>* parts) {
@@ -158,7 +157,7 @@ int itw_extract(const char* path, const char* dir, const BankColours& colours) {
     std::vector<BankPart> parts;
     if (!read_bank(path, &parts)) return 1;
     SafeDirectory out;
-    if (!safe_directory_open(dir, &out)) return kit_fail("cannot write %s: %s", dir, std::strerror(errno));
+    if (!safe_directory_open(dir, &out)) return kit_write_failed(dir);
     // The parts carry no colours of their own: the given palette, else the
     // grey ramp of the 16 indices.
     PngColour palette[16];

@@ -243,19 +243,21 @@ int pak_build(int count, char** files, const char* out_path, bool cut_names) {
         offset += static_cast<uint32_t>(sources[i].size);
     }
     SafeOutput out;
-    if (!kit_output_open(out_path, &out)) return kit_fail("cannot write %s: %s", out_path, std::strerror(errno));
+    if (!kit_output_open(out_path, &out)) return kit_write_failed(out_path);
     if (std::fwrite(directory.data(), 1, directory.size(), out.file) != directory.size()) {
         kit_output_abandon(&out);
-        return kit_fail("cannot write %s", out_path);
+        return kit_write_failed(out_path);
     }
     for (const PakSource& s : sources) {
         if (!write_source(s, out.file)) {
+            bool write_failed = std::ferror(out.file);
             kit_output_abandon(&out);
+            if (write_failed) return kit_write_failed(out_path);
             // A file that got shorter since its size was taken ends early.
             return kit_fail("cannot copy %s into %s", s.path, out_path);
         }
     }
-    if (!kit_output_commit(&out)) return kit_fail("cannot write %s", out_path);
+    if (!kit_output_commit(&out)) return kit_write_failed(out_path);
     return 0;
 }
 
@@ -291,7 +293,7 @@ int pak_extract(const char* path, const char* name, const char* out_path) {
         return kit_fail("%s: the entry for %s starts at %u, past the end (%llu bytes)", path, name,
                         found->offset, static_cast<unsigned long long>(pak.size));
     if (!copy_entry(pak.file, found->offset, entry_end(pak, *found), out_path))
-        return kit_fail("cannot write %s", out_path);
+        return kit_write_failed(out_path);
     return 0;
 }
 
@@ -302,7 +304,7 @@ int pak_extract_all(const char* path, const char* dir) {
     PakFile pak;
     if (!open_archive(path, &pak)) return 1;
     SafeDirectory out;
-    if (!safe_directory_open(dir, &out)) return kit_fail("cannot write %s: %s", dir, std::strerror(errno));
+    if (!safe_directory_open(dir, &out)) return kit_write_failed(dir);
     std::vector<std::string> written;
     for (const ArchiveEntry& e : pak.entries) {
         std::string name = file_name_of(e.name);
@@ -317,10 +319,10 @@ int pak_extract_all(const char* path, const char* dir) {
         std::string file = out.temp + "/" + name;
         if (!copy_entry(pak.file, e.offset, entry_end(pak, e), file.c_str())) {
             safe_directory_abandon(&out);
-            return kit_fail("cannot write %s/%s", dir, name.c_str());
+            return kit_write_failed((std::string(dir) + "/" + name).c_str());
         }
     }
-    if (!safe_directory_commit(&out)) return kit_fail("cannot write %s: %s", dir, std::strerror(errno));
+    if (!safe_directory_commit(&out)) return kit_write_failed(dir);
     std::printf("%s: %zu entries\n", dir, pak.entries.size());
     return 0;
 }

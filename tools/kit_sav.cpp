@@ -139,7 +139,7 @@ int sav_new_system(int argc, char** argv) {
             return kit_fail("cannot write to standard output");
         return 0;
     }
-    if (!kit_write_file(argv[2], bytes, sizeof bytes)) return kit_fail("cannot write %s", argv[2]);
+    if (!kit_write_file(argv[2], bytes, sizeof bytes)) return kit_write_failed(argv[2]);
     return 0;
 }
 

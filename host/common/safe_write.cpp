@@ -199,9 +199,11 @@ bool safe_output_commit(SafeOutput* out) {
 
 void safe_output_abandon(SafeOutput* out) {
     if (!out->file) return;
+    int saved = errno;  // the failure that led here, for the message
     std::fclose(out->file);
     out->file = nullptr;
     unlink(out->temp.c_str());
+    errno = saved;
 }
 
 bool write_file_safely(const char* host_path, const void* data, size_t size) {
@@ -212,6 +214,18 @@ bool write_file_safely(const char* host_path, const void* data, size_t size) {
         return false;
     }
     return safe_output_commit(&out);
+}
+
+std::string safe_write_reason(const char* host_path, int error) {
+    struct stat st;
+    if ((error == EINVAL || error == EISDIR) && lstat(resolve_links(host_path).c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) return "is a directory, not a regular file";
+        if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "is a device, not a regular file";
+        if (S_ISFIFO(st.st_mode)) return "is a named pipe, not a regular file";
+        if (S_ISSOCK(st.st_mode)) return "is a socket, not a regular file";
+    }
+    // A stream error that left no errno (an earlier buffered write).
+    return error ? std::strerror(error) : "write error";
 }
 
 bool safe_directory_open(const char* host_path, SafeDirectory* out) {
@@ -264,17 +278,17 @@ bool safe_directory_commit(SafeDirectory* out) {
         if (d) closedir(d);
         sync_directory(out->target);
     }
-    int saved = errno;
     safe_directory_abandon(out);  // what was not moved
     if (ok) sync_directory(directory_of(out->target));
-    errno = saved;
     return ok;
 }
 
 void safe_directory_abandon(SafeDirectory* out) {
     if (out->lock_fd < 0) return;
+    int saved = errno;
     std::error_code ignored;
     std::filesystem::remove_all(out->temp, ignored);
     close(out->lock_fd);
     out->lock_fd = -1;
+    errno = saved;
 }

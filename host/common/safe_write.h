@@ -29,11 +29,17 @@ bool safe_output_open(const char* host_path, SafeOutput* out);
 // false, with the new file removed and the target as it was, when any step
 // (or an earlier write to `file`) failed.
 bool safe_output_commit(SafeOutput* out);
-// Closes and removes the new file; the target stays as it was.
+// Closes and removes the new file; the target stays as it was (and errno
+// as the failure that led here left it).
 void safe_output_abandon(SafeOutput* out);
 
 // The whole file in one call.
 bool write_file_safely(const char* host_path, const void* data, size_t size);
+
+// Why a safe write of host_path failed with error (the errno it left), for a
+// message: what the target is when it was refused for being no regular file,
+// else the system's own text.
+std::string safe_write_reason(const char* host_path, int error);
 
 // A directory written as a whole: files go into a new directory
 // DIR.new-XXXXXX beside it, which becomes DIR on commit (when DIR exists,

@@ -50,7 +50,8 @@ TEST(KitIni, WritesAsTheProfileFunctions) {
 
     KitRun bad = run_kit({"ini", "set", dir.path("no/dir.ini"), "S", "K", "V"});
     EXPECT_EQ(bad.exit_code, 1);
-    EXPECT_NE(bad.err.find("cannot write"), std::string::npos);
+    EXPECT_EQ(bad.err, "novari-kit: cannot write " + dir.path("no/dir.ini") +
+                           ": No such file or directory (unchanged)\n");
     EXPECT_EQ(run_kit({"ini", "set", ini, "保存", "Dir", "C:\\セーブ"}).exit_code, 0);
     EXPECT_EQ(dir.read("a.ini"),
               "[NOVARIKETO]\r\nSaveDir=C:\\Novari\r\n"

@@ -4,6 +4,7 @@
 // refused and left alone, and new files that killed runs left are removed.
 #include <dirent.h>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "host/common/png_io.h"
+#include "tests/support/kill_rounds.h"
 #include "tests/support/midi_builder.h"
 #include "tests/support/run_kit.h"
 #include "tests/support/temp_dir.h"
@@ -151,6 +153,51 @@ TEST(KitOutputs, ANodeThatIsNoRegularFileIsRefusedAndKept) {
         EXPECT_TRUE(S_ISFIFO(st.st_mode));
         EXPECT_EQ(others(dir, "out", {"fifo"}), std::vector<std::string>{});
     }
+}
+
+// A write that is refused or fails says why on its one line, and gives 1.
+TEST(KitOutputs, AFailedWriteSaysWhy) {
+    TempDir dir;
+    Inputs in(dir);
+    dir.write("out/read-only", "old");
+    ASSERT_EQ(chmod(dir.path("out/read-only").c_str(), 0444), 0);
+    struct Place {
+        const char* name;
+        std::string out, reason;
+    };
+    std::vector<Place> places = {
+        {"a read-only file", dir.path("out/read-only"), "Permission denied"},
+        {"a device", "/dev/null", "is a device, not a regular file"},
+        {"a directory", dir.path("out"), "is a directory, not a regular file"},
+    };
+    // As root only a read-only mount refuses a new file.
+    dir.make_dir("ro");
+    FullDisk read_only(dir.path("ro"), "16k");
+    if (read_only.mounted) {
+        ASSERT_EQ(mount(nullptr, dir.path("ro").c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
+        places.push_back({"a read-only mount", dir.path("ro/file"), "Read-only file system"});
+    } else if (geteuid() != 0 && chmod(dir.path("ro").c_str(), 0555) == 0)
+        places.push_back({"a read-only directory", dir.path("ro/file"), "Permission denied"});
+    dir.make_dir("full");
+    FullDisk full(dir.path("full"), "16k");
+    if (full.mounted) {
+        full.fill();
+        places.push_back({"a full disk", dir.path("full/file"), "No space left on device"});
+    }
+    for (const Writer& w : writers(in)) {
+        for (const Place& p : places) {
+            // The WAV is written while the tune plays: a full disk shows as
+            // a failed WAV, without the system's reason.
+            if (p.out == dir.path("full/file") && w.good[0] == "midi") continue;
+            SCOPED_TRACE(std::string(w.name) + " into " + p.name);
+            KitRun run = run_kit(with_out(w.good, p.out));
+            EXPECT_EQ(run.exit_code, 1);
+            EXPECT_EQ(run.err.rfind("novari-kit: cannot write " + p.out + ": " + p.reason, 0), 0u) << run.err;
+            EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+        }
+    }
+    EXPECT_EQ(dir.read("out/read-only"), "old");
+    chmod(dir.path("ro").c_str(), 0755);
 }
 
 // Extracts fill DIR from a new directory beside it: a link planted in DIR

@@ -102,10 +102,14 @@ TEST(KitUsage, OutputsAreCheckedFirstAndStandardStreamsWork) {
         std::vector<std::string> args;
         std::string error;
     } cases[] = {
-        {{"cpx", "encode", dir.path("none"), bad_out}, "cannot write " + bad_out},
-        {{"hgo", "compile", dir.path("none"), bad_out}, "cannot write " + bad_out},
-        {{"pak", "build", bad_out, dir.path("data")}, "cannot write " + bad_out},
-        {{"cpx", "encode", dir.path("data"), dir.path("")}, "cannot write " + dir.path("")},
+        {{"cpx", "encode", dir.path("none"), bad_out},
+         "cannot write " + bad_out + ": No such file or directory\n"},
+        {{"hgo", "compile", dir.path("none"), bad_out},
+         "cannot write " + bad_out + ": No such file or directory\n"},
+        {{"pak", "build", bad_out, dir.path("data")},
+         "cannot write " + bad_out + ": No such file or directory\n"},
+        {{"cpx", "encode", dir.path("data"), dir.path("")},
+         "cannot write " + dir.path("") + ": is a directory, not a regular file\n"},
         {{"midi", "play", dir.path("data"), "--wav", dir.path("o.wav")},
          dir.path("data") + " is not a Standard MIDI File"},
         // A name that holds control bytes (one taken from data) keeps the
