@@ -5,7 +5,6 @@
 // directory) becomes drive D: and the directory the game starts in; the
 // prefix holds drive C:.
 #include <cstdio>
-#include <cstring>
 
 #include "game/startup.h"
 #include "host/host.h"
@@ -49,19 +48,10 @@ constexpr const char* HELP =
     "  CopyText                    each message to the clipboard\n"
     "  SpeakText                   each message read aloud through speech-dispatcher\n";
 
-bool is_help(const char* word) { return !std::strcmp(word, "--help") || !std::strcmp(word, "-h"); }
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    static const HostProgramInfo info{"wnovari"};
-    // Answered before the host starts: help needs no display and makes no prefix.
-    for (int i = 1; i < argc; ++i) {
-        if (!is_help(argv[i])) continue;
-        std::fputs(USAGE, stdout);
-        std::fputs(HELP, stdout);
-        return 0;
-    }
+    static const HostProgramInfo info{"wnovari", USAGE, HELP};
     if (!host_start(&argc, argv, &info)) return 1;
     if (argc > 1) {
         std::fprintf(stderr, "wnovari: unknown option %s\n%s", argv[1], USAGE);

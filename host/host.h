@@ -22,6 +22,11 @@
 // defaults and for what the event log calls the process.
 struct HostProgramInfo {
     const char* name;  // "wnovari", "setup", "novari-kit"
+    // For a program whose options are all the host's: --help or -h anywhere
+    // on the line prints usage, then help, on standard output and ends the
+    // process with 0 before anything starts (no display, no prefix made).
+    const char* usage = nullptr;
+    const char* help = nullptr;
 };
 
 // Parses and removes the host's own options from argv (--prefix DIR, --medium DIR and, in

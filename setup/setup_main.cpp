@@ -4,7 +4,6 @@
 // current directory) becomes drive D: and the current directory, the
 // prefix holds drive C:; the game it starts inherits both.
 #include <cstdio>
-#include <cstring>
 
 #include "host/host.h"
 #include "setup/setup_menus.h"
@@ -30,19 +29,10 @@ constexpr const char* HELP =
     "  in the directory dialog     Tab walks the controls, Enter takes the typed\n"
     "                              directory (or enters the selected one), Esc cancels\n";
 
-bool is_help(const char* word) { return !std::strcmp(word, "--help") || !std::strcmp(word, "-h"); }
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    static const HostProgramInfo info{"setup"};
-    // Answered before the host starts: help needs no display and makes no prefix.
-    for (int i = 1; i < argc; ++i) {
-        if (!is_help(argv[i])) continue;
-        std::fputs(USAGE, stdout);
-        std::fputs(HELP, stdout);
-        return 0;
-    }
+    static const HostProgramInfo info{"setup", USAGE, HELP};
     if (!host_start(&argc, argv, &info)) return 1;
     if (argc > 1) {
         std::fprintf(stderr, "setup: unknown option %s\n%s", argv[1], USAGE);

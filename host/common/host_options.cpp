@@ -32,7 +32,14 @@ bool default_prefix(std::string* out) {
 
 }  // namespace
 
-bool host_common_start(int* argc, char** argv, const char* program_name) {
+bool host_common_start(int* argc, char** argv, const char* program_name, const char* usage,
+                       const char* help) {
+    for (int i = 1; usage && i < *argc; ++i) {
+        if (std::strcmp(argv[i], "--help") != 0 && std::strcmp(argv[i], "-h") != 0) continue;
+        std::fputs(usage, stdout);
+        if (help) std::fputs(help, stdout);
+        std::exit(0);
+    }
     std::string prefix, medium, text_out;
     bool given = false;
     int out = 1;

@@ -8,5 +8,7 @@
 // started from this one inherit it. The current directory becomes the medium,
 // or the directory of --medium DIR. --text-out PATH names the file or FIFO
 // that every message goes to.
-// False with a message on stderr when the host cannot start.
-bool host_common_start(int* argc, char** argv, const char* program_name);
+// With usage given, --help or -h prints usage and help and ends the process
+// with 0 first. False with a message on stderr when the host cannot start.
+bool host_common_start(int* argc, char** argv, const char* program_name, const char* usage = nullptr,
+                       const char* help = nullptr);

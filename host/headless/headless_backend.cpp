@@ -88,7 +88,7 @@ void take_script_time(HostDateTime* reading) { script_take_time(reading); }
 }  // namespace
 
 bool host_start(int* argc, char** argv, const HostProgramInfo* info) {
-    if (!host_common_start(argc, argv, info->name)) return false;
+    if (!host_common_start(argc, argv, info->name, info->usage, info->help)) return false;
     local_time_set_hook(take_script_time);
     state().program = true;
     headless_set_log_limit(HEADLESS_LOG_LIMIT);

@@ -36,7 +36,7 @@ bool start_recording(int* argc, char** argv, const char* program) {
 }
 
 bool host_start(int* argc, char** argv, const HostProgramInfo* info) {
-    if (!host_common_start(argc, argv, info->name)) return false;
+    if (!host_common_start(argc, argv, info->name, info->usage, info->help)) return false;
     if (!start_recording(argc, argv, info->name)) return false;
     if (std::getenv("NOVARI_LOG")) event_log_echo(true);
     processes_allow_start(true);

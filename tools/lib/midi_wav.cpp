@@ -75,10 +75,6 @@ const char* too_long(const void* midi, size_t size, uint64_t max_length_ms) {
     return why;
 }
 
-}  // namespace
-
-namespace {
-
 // The header goes last, once the length is known: file is rewound for it.
 bool render_into(const void* midi, size_t size, FILE* file, uint64_t* frames, const char** error) {
     WavOut out{file};
